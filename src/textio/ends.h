@@ -1,0 +1,31 @@
+// The ends of the program: normal end, the fatal error report, Break, and the end actions.
+#pragma once
+
+#include <functional>
+
+#include "textio/errors.h"
+
+namespace textio {
+
+/// How the program ended, as its exit status tells scripts.
+enum class ExitStatus : int { success = 0, conversion_failed = 1, fatal_error = 2, broken = 130 };
+
+/// Thrown by the ends once their work is done; `run_program` turns it into the exit status.
+struct ProgramExit {
+    ExitStatus status;
+};
+
+/// Registers work that every end runs once (closing the file channels).
+void add_end_action(std::function<void()> action);
+
+/// Ends the program normally: end actions, settings restored, no console output.
+[[noreturn]] void end_program(ExitStatus status = ExitStatus::success);
+/// Writes the fatal error report for the error, then runs the end sequence.
+[[noreturn]] void fatal_error_report(const RuntimeError& error);
+/// The end sequence after "*Break*" has been written.
+[[noreturn]] void end_after_break();
+
+/// Prepares the console, runs the program, and returns the exit status of whichever end it took.
+int run_program(int argc, char** argv, void (*program)());
+
+}  // namespace textio

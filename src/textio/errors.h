@@ -1,0 +1,74 @@
+// Numbered run-time errors: raising them, the call site and step they carry, and their texts.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <source_location>
+#include <string>
+
+namespace textio {
+
+/// The caller's place, captured by every public operation as a defaulted last argument.
+using Where = std::source_location;
+
+/// The address of a call site, shown by the fatal error report as SSSS:OOOO.
+struct CallSite {
+    std::uint16_t segment = 0;
+    std::uint16_t offset = 0;
+    bool operator==(const CallSite&) const = default;
+};
+
+/// Derives a stable address from a source location: the same place always gives the same text.
+CallSite call_site_of(const Where& where);
+/// Four upper-case hex digits, a colon, four upper-case hex digits.
+std::string format_call_site(CallSite site);
+
+/// A run-time error on its way to the error trap or to the fatal error report.
+class RuntimeError : public std::exception {
+public:
+    RuntimeError(int number, std::int32_t step, CallSite site)
+        : number_(number), step_(step), site_(site) {}
+    int number() const { return number_; }
+    std::int32_t step() const { return step_; }
+    CallSite site() const { return site_; }
+    const char* what() const noexcept override;
+
+private:
+    int number_;
+    std::int32_t step_;
+    CallSite site_;
+};
+
+/// The message text of an error number; "Unprintable error" for numbers without one.
+const char* error_message(int number);
+
+/// Opened by each public operation with its caller's location. Only the outermost scope records
+/// the site, so operations built on other operations report the place their caller called them.
+class SiteScope {
+public:
+    explicit SiteScope(const Where& where);
+    ~SiteScope();
+    SiteScope(const SiteScope&) = delete;
+    SiteScope& operator=(const SiteScope&) = delete;
+};
+
+/// Raises run-time error `number` at the current call site and step. Never returns.
+[[noreturn]] void raise_error(int number);
+
+/// The step of the statement now running; the converter sets it as it enters each step.
+void set_step(std::int32_t step);
+std::int32_t current_step();
+
+/// Runs a function under its own step number and restores the caller's step on every exit.
+class StepScope {
+public:
+    explicit StepScope(std::int32_t step) : saved_(current_step()) { set_step(step); }
+    ~StepScope() { set_step(saved_); }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+
+private:
+    std::int32_t saved_;
+};
+
+}  // namespace textio
