@@ -1,8 +1,7 @@
 // The ends of the program: normal end, the fatal error report, Break, and the end actions.
 #pragma once
 
-#include <functional>
-
+#include "textio/end_actions.h"
 #include "textio/errors.h"
 
 namespace textio {
@@ -14,9 +13,6 @@ enum class ExitStatus : int { success = 0, conversion_failed = 1, fatal_error = 
 struct ProgramExit {
     ExitStatus status;
 };
-
-/// Registers work that every end runs once (closing the file channels).
-void add_end_action(std::function<void()> action);
 
 /// Ends the program normally: end actions, settings restored, no console output.
 [[noreturn]] void end_program(ExitStatus status = ExitStatus::success);

@@ -1,0 +1,83 @@
+#include "textio/text.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace textio {
+
+namespace {
+
+struct StringSpace {
+    // Room for thirty-two texts of the longest length at once: valid use never gets near it.
+    std::size_t limit = 32 * 32768;
+    std::size_t used = 0;
+};
+
+StringSpace& space() {
+    static StringSpace s;
+    return s;
+}
+
+void claim(std::size_t bytes) {
+    if (bytes > Text::max_length) raise_error(5);
+    StringSpace& s = space();
+    if (bytes > s.limit - std::min(s.used, s.limit)) raise_error(14);
+    s.used += bytes;
+}
+
+}  // namespace
+
+Text::Text(const char* bytes) : Text(std::string_view(bytes)) {}
+
+Text::Text(std::string_view bytes) {
+    claim(bytes.size());
+    bytes_.assign(bytes);
+}
+
+Text::Text(const Text& other) {
+    claim(other.bytes_.size());
+    bytes_ = other.bytes_;
+}
+
+Text::Text(Text&& other) noexcept : bytes_(std::move(other.bytes_)) { other.bytes_.clear(); }
+
+Text& Text::operator=(const Text& other) {
+    if (this != &other) {
+        claim(other.bytes_.size());
+        release();
+        bytes_ = other.bytes_;
+    }
+    return *this;
+}
+
+Text& Text::operator=(Text&& other) noexcept {
+    if (this != &other) {
+        release();
+        bytes_ = std::move(other.bytes_);
+        other.bytes_.clear();
+    }
+    return *this;
+}
+
+Text::~Text() { release(); }
+
+void Text::release() noexcept {
+    space().used -= bytes_.size();
+    bytes_.clear();
+}
+
+Text concat(const Text& a, const Text& b, const Where& where) {
+    SiteScope scope(where);
+    std::size_t total = a.view().size() + b.view().size();
+    if (total > Text::max_length) raise_error(5);
+    std::string joined;
+    joined.reserve(total);
+    joined.append(a.view()).append(b.view());
+    return Text(joined);
+}
+
+std::size_t string_space_limit() { return space().limit; }
+void set_string_space_limit(std::size_t bytes) { space().limit = bytes; }
+std::size_t string_space_used() { return space().used; }
+
+}  // namespace textio
