@@ -5,20 +5,32 @@
 namespace textio {
 
 namespace {
-std::vector<std::function<void()>>& pending() {
+
+std::vector<std::function<void()>>& registered() {
     static std::vector<std::function<void()>> actions;
     return actions;
 }
+
+// An action that keeps failing still ends: each failing close releases its channel, so a few
+// hundred retries cover every channel there can be.
+constexpr int max_attempts = 300;
+
 }  // namespace
 
-void add_end_action(std::function<void()> action) { pending().push_back(std::move(action)); }
+void add_end_action(std::function<void()> action) { registered().push_back(std::move(action)); }
 
-void run_end_actions() {
-    auto& actions = pending();
-    while (!actions.empty()) {
-        auto action = std::move(actions.front());
-        actions.erase(actions.begin());
-        action();
+void run_end_actions(const std::function<void(const RuntimeError&)>& on_error) {
+    std::vector<std::function<void()>> actions;
+    actions.swap(registered());
+    for (auto& action : actions) {
+        for (int attempt = 0; attempt < max_attempts; ++attempt) {
+            try {
+                action();
+                break;
+            } catch (const RuntimeError& error) {
+                on_error(error);
+            }
+        }
     }
 }
 

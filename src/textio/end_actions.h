@@ -3,10 +3,13 @@
 
 #include <functional>
 
+#include "textio/errors.h"
+
 namespace textio {
 
 void add_end_action(std::function<void()> action);
-/// Runs every registered action once, in the order registered; an action that raises stays done.
-void run_end_actions();
+/// Runs every registered action once. An action that raises is reported through `on_error` and
+/// run again, so that it can finish what it left (closing the channels still open).
+void run_end_actions(const std::function<void(const RuntimeError&)>& on_error);
 
 }  // namespace textio

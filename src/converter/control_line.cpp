@@ -1,0 +1,54 @@
+#include "converter/control_line.h"
+
+#include "converter/variables.h"
+#include "textio/numbers.h"
+#include "textio/strings.h"
+
+namespace converter {
+
+using namespace textio;
+
+namespace {
+
+constexpr std::int16_t offset_digits = 6;
+
+// Six decimal digits, zero-padded; seven digits make the count of zeros negative, which fails.
+Text offset_field(std::int32_t offset) {
+    Text offset_text = trim_left(number_text(offset));
+    return repeat_char(sub16(offset_digits, offset_text.length()), "0") + offset_text;
+}
+
+}  // namespace
+
+bool is_control_line(const Text& line) { return left_text(line, 1) == "!"; }
+
+std::int16_t first_code(const Text& text) {
+    StepScope scope(first_code_step);
+    if (text.empty()) return 0;
+    return char_code(text);
+}
+
+std::int16_t declared_length(const Text& line, std::int16_t comma) {
+    return to_integer(text_value(mid_text(line, add16(comma, 1))));
+}
+
+std::int16_t leading_blanks(const Text& line, std::int16_t comma) {
+    Text length_text = mid_text(line, add16(comma, 1));
+    return sub16(length_text.length(), trim_left(length_text).length());
+}
+
+Text rewrite_control_line(const Text& line, std::int32_t offset) {
+    std::int16_t comma = find_text(line, ",");
+    Text remainder = trim_left(mid_text(line, add16(comma, 1)));
+    Text current_line = left_text(line, comma);
+    // The digit run stays before the inserted field; everything after it follows the field.
+    std::int16_t code = first_code(left_text(remainder, 1));
+    while (code >= 48 && code <= 57) {
+        current_line = current_line + left_text(remainder, 1);
+        remainder = mid_text(remainder, 2);
+        code = first_code(left_text(remainder, 1));
+    }
+    return current_line + "," + offset_field(offset) + remainder;
+}
+
+}  // namespace converter

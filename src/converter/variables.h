@@ -1,0 +1,68 @@
+// The converter's program-wide variables: one set for the whole run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "textio/text.h"
+
+namespace converter {
+
+using textio::Text;
+
+/// The step numbers of the program's statements; the error trap and the fatal report show them.
+enum Step : std::int32_t {
+    start_step = 7,
+    banner_step = 8,
+    name_step = 10,
+    stale_work_file_step = 20,
+    conversion_step = 21,
+    first_code_step = 1100,
+    centre_column_step = 1600,
+};
+
+constexpr std::int16_t false_value = 0;
+constexpr std::int16_t true_value = -1;  // all bits set
+
+/// The channels of the three files.
+constexpr int source_channel = 1;
+constexpr int target_channel = 2;
+constexpr int work_channel = 3;
+
+/// The most control lines, and so screens, that a screen file may declare.
+constexpr std::int16_t max_control_lines = 1000;
+
+/// Names and the line terminator, from the entered name to the completion.
+struct Names {
+    Text command_line_name;  ///< the command tail, used for the first attempt only
+    Text file_name;          ///< as entered; after the split the bare name
+    Text directory_prefix;   ///< up to and including the last separator
+    Text target_name;
+    Text line_terminator;  ///< CR, or CR LF
+};
+
+/// State of the five passes. Entry 0 of each table is never used.
+struct PassState {
+    std::array<std::int16_t, max_control_lines + 1> screen_length{};
+    std::array<std::int32_t, max_control_lines + 1> screen_position{};
+    std::int16_t line_counter = 0;
+    std::int16_t control_line_count = 0;
+    /// The bytes that rewriting adds to the control lines; 32-bit because a control line whose
+    /// length text begins with blanks grows by less than 7 (its blanks are dropped).
+    std::int32_t offset_growth = 0;
+    std::int32_t dropped_blanks = 0;
+    std::int16_t last_carried_line = 0;
+    std::int16_t more = false_value;
+    Text current_line;
+    Text remainder;
+    Text offset_text;
+    std::int16_t current_code = 0;
+};
+
+Names& names();
+PassState& passes();
+
+/// The work file's full name: the directory prefix followed by VELPANEL.TMP.
+Text work_file_name();
+
+}  // namespace converter

@@ -1,0 +1,5 @@
+// velpanel: converts a screen file into its indexed target file.
+#include "converter/program.h"
+#include "textio/ends.h"
+
+int main(int argc, char** argv) { return textio::run_program(argc, argv, converter::main_program); }
