@@ -1,0 +1,70 @@
+// Control lines: recognition, declared lengths and the rewritten form.
+#include <gtest/gtest.h>
+
+#include "converter/control_line.h"
+#include "converter/program.h"
+#include "textio/errors.h"
+#include "textio/strings.h"
+
+namespace {
+
+using textio::Text;
+
+TEST(ControlLine, RecognisesOnlyALeadingBang) {
+    EXPECT_TRUE(converter::is_control_line("!MAIN,3"));
+    EXPECT_TRUE(converter::is_control_line("!"));
+    EXPECT_FALSE(converter::is_control_line(" !MAIN,3"));
+    EXPECT_FALSE(converter::is_control_line(""));
+}
+
+TEST(ControlLine, DeclaredLengths) {
+    struct Case {
+        const char* line;
+        std::int16_t length;
+    };
+    const Case cases[] = {{"!A, 3.5", 4}, {"!A, 2.5", 2}, {"!A, 0.4", 0}, {"!A,", 0},
+                          {"!A, &H10", 16}, {"!A,1 2", 12}, {"!A,+3", 3}, {"!A,3 lines", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Text line = c.line;
+        EXPECT_EQ(converter::declared_length(line, textio::find_text(line, ",")), c.length);
+    }
+    try {
+        converter::declared_length("!A, 40000", 3);
+        FAIL() << "40000 does not fit 16 bits";
+    } catch (const textio::RuntimeError& error) {
+        EXPECT_EQ(error.number(), 6);
+    }
+}
+
+TEST(ControlLine, RewritesWithTheOffsetField) {
+    EXPECT_EQ(converter::rewrite_control_line("!MAIN,3", 49).view(), "!MAIN,3,000049");
+    EXPECT_EQ(converter::rewrite_control_line("!HELP,2 Help text", 94).view(),
+              "!HELP,2,000094 Help text");
+    EXPECT_EQ(converter::rewrite_control_line("!MAIN,+3", 49).view(), "!MAIN,,000049+3");
+    EXPECT_EQ(converter::rewrite_control_line("!A,1", 999999).view(), "!A,1,999999");
+    try {
+        converter::rewrite_control_line("!A,1", 1000000);
+        FAIL() << "a seven-digit offset must fail";
+    } catch (const textio::RuntimeError& error) {
+        EXPECT_EQ(error.number(), 5);
+    }
+}
+
+TEST(ControlLine, FunctionsRunUnderTheirOwnSteps) {
+    textio::set_step(21);
+    try {
+        converter::first_code(Text("\x01"));
+        converter::rewrite_control_line("!A,1", 1234567);
+        FAIL();
+    } catch (const textio::RuntimeError& error) {
+        EXPECT_EQ(error.step(), 21);  // repeat_char fails in the caller's step
+    }
+    EXPECT_EQ(converter::centre_column("VELLANDOR SCREEN FILE CONVERSION UTILITY"), 20);
+    EXPECT_EQ(converter::centre_column("Version 1.01"), 34);
+    EXPECT_EQ(converter::centre_column(std::string(81, 'x')), 0);
+    EXPECT_EQ(converter::centre_column(std::string(85, 'x')), 2);
+    EXPECT_EQ(textio::current_step(), 21);
+}
+
+}  // namespace
