@@ -22,5 +22,10 @@ asan-test:
 	@cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+# Whole-program timings beside cp and the block I/O floor (not part of `make test`).
+bench: build
+	@cmake --build $(BUILD) --target bench block_floor -j $(JOBS)
+	@$(BUILD)/bench/bench $(BUILD)/velpanel $(BUILD)/bench/block_floor
+
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
