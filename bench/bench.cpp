@@ -33,7 +33,7 @@ void generate(const std::string& path, int total_lines) {
     for (int s = 1; s <= screens; ++s) out << "!SCREEN" << s << "," << block << " screen\r\n";
     for (int s = 1; s <= screens; ++s) {
         out << "==== screen " << s << " ====\r\n";
-        for (int i = 1; i <= block; ++i) out << "" Field " << i << ": __________   \r\n";
+        for (int i = 1; i <= block; ++i) out << " Field " << i << ": __________   \r\n";
     }
 }
 
