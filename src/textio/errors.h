@@ -3,13 +3,35 @@
 
 #include <cstdint>
 #include <exception>
+#if !defined(__clang__)
 #include <source_location>
+#endif
 #include <string>
 
 namespace textio {
 
 /// The caller's place, captured by every public operation as a defaulted last argument.
-using Where = std::source_location;
+struct Where {
+    const char* file = "";
+    unsigned line_number = 0;
+    unsigned column_number = 0;
+
+#if defined(__clang__)
+    // clang's own builtins: its older releases lack std::source_location with this library.
+    static constexpr Where current(const char* file = __builtin_FILE(),
+                                   unsigned line = __builtin_LINE(),
+                                   unsigned column = __builtin_COLUMN()) {
+        return Where{file, line, column};
+    }
+#else
+    static constexpr Where current(std::source_location at = std::source_location::current()) {
+        return Where{at.file_name(), at.line(), at.column()};
+    }
+#endif
+    constexpr const char* file_name() const { return file; }
+    constexpr unsigned line() const { return line_number; }
+    constexpr unsigned column() const { return column_number; }
+};
 
 /// The address of a call site, shown by the fatal error report as SSSS:OOOO.
 struct CallSite {
