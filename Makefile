@@ -2,11 +2,14 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test asan-test fuzz bench valgrind clean
+.PHONY: all deps build run test asan-test fuzz bench valgrind clean
 
 all: build
 
-build:
+deps:
+	@scripts/install-deps.sh
+
+build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
