@@ -1,0 +1,60 @@
+// The file channel records, the table of channel numbers that owns them, and block write-out.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace textio {
+
+enum class ChannelMode { input, output };
+
+inline constexpr int first_channel = 1;
+inline constexpr int last_channel = 255;
+inline constexpr std::size_t block_size = 512;
+
+/// One open file channel.
+struct Channel {
+    int number = 0;
+    ChannelMode mode = ChannelMode::input;
+    int fd = -1;
+    /// Input: clear in the end state, after the end of the file or a Ctrl-Z.
+    bool more_data = true;
+    /// Output: the file is cut to zero length at the first block write-out.
+    bool truncate_pending = true;
+    /// Input: bytes the last block read put into the buffer.
+    std::uint16_t fill = 0;
+    /// Input: buffer bytes already taken; output: bytes waiting in the buffer.
+    std::uint16_t index = 0;
+    std::array<unsigned char, block_size> buffer{};
+    std::string canonical_path;
+    /// The file offset after the last read, write or seek, kept here so that position needs
+    /// no system call.
+    std::int64_t file_offset = 0;
+    /// The host file, so that a link to an open file is not opened for output under another name.
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+/// The open channel with this number, or null (also for numbers outside 1 to 255).
+Channel* find_channel(int number);
+/// Whether a channel of either mode is open on this canonical path.
+bool channel_open_on(const std::string& canonical_path);
+/// Whether a channel of either mode is open on this host file.
+bool channel_open_on(dev_t device, ino_t inode);
+/// Takes a new record into the table; the first one registers the closing of all channels as
+/// an end action.
+void add_channel(std::unique_ptr<Channel> channel);
+/// Closes the file and frees the number; returns 0 or the errno of the close.
+int release_channel(int number);
+
+/// Block write-out: the pending cut, then every waiting byte. Returns 0 or a run-time error:
+/// 61 (the file system is full) loses the waiting bytes and the caller must release the
+/// channel; after 57, 70 or 75 the bytes not written still wait and the channel stays usable.
+int write_out(Channel& channel);
+
+}  // namespace textio

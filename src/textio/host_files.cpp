@@ -1,0 +1,200 @@
+#include "textio/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace textio::host {
+
+namespace {
+
+int real_open(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+
+SystemCalls real_calls() {
+    return SystemCalls{real_open, ::read, ::write, ::ftruncate, ::close};
+}
+
+FileKind kind_of(const struct stat& st) {
+    FileKind kind;
+    kind.regular = S_ISREG(st.st_mode);
+    kind.directory = S_ISDIR(st.st_mode);
+    kind.owner_writable = (st.st_mode & S_IWUSR) != 0;
+    kind.device = st.st_dev;
+    kind.inode = st.st_ino;
+    return kind;
+}
+
+// Access refused: "a read-only file, a directory".
+bool is_refused(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == EISDIR;
+}
+
+// Another program holds the file: busy, being executed, or under a mandatory lock.
+bool is_conflict(int error) {
+    return error == ETXTBSY || error == EBUSY || error == EAGAIN || error == EWOULDBLOCK;
+}
+
+bool is_out_of_handles(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+}  // namespace
+
+SystemCalls& system_calls() {
+    static SystemCalls calls = real_calls();
+    return calls;
+}
+
+void reset_system_calls() {
+    system_calls() = real_calls();
+}
+
+Opened open_file(const std::string& path, int flags, mode_t mode) {
+    for (;;) {
+        int fd = system_calls().open(path.c_str(), flags | O_CLOEXEC, mode);
+        if (fd >= 0) return Opened{fd, 0};
+        if (errno != EINTR) return Opened{-1, errno};
+    }
+}
+
+Transfer read_block(int fd, void* buffer, std::size_t count) {
+    for (;;) {
+        ssize_t got = system_calls().read(fd, buffer, count);
+        if (got >= 0) return Transfer{static_cast<std::size_t>(got), 0};
+        if (errno != EINTR) return Transfer{0, errno};
+    }
+}
+
+Transfer write_block(int fd, const void* buffer, std::size_t count) {
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    Transfer done;
+    while (done.count < count) {
+        ssize_t put = system_calls().write(fd, bytes + done.count, count - done.count);
+        if (put > 0) {
+            done.count += static_cast<std::size_t>(put);
+        } else if (put < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // A write that takes nothing without an error means the medium took no more.
+            done.error = put < 0 ? errno : ENOSPC;
+            break;
+        }
+    }
+    return done;
+}
+
+int seek_to(int fd, off_t offset) {
+    return ::lseek(fd, offset, SEEK_SET) < 0 ? errno : 0;
+}
+
+int cut_to_zero(int fd) {
+    for (;;) {
+        if (system_calls().ftruncate(fd, 0) == 0) return 0;
+        if (errno != EINTR) return errno;
+    }
+}
+
+int close_file(int fd) {
+    if (system_calls().close(fd) == 0) return 0;
+    // Linux releases the descriptor even when close() reports EINTR; retrying could close a
+    // descriptor that another open has reused meanwhile.
+    return errno == EINTR ? 0 : errno;
+}
+
+int remove_file(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+FileKind file_kind(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return FileKind{errno};
+    return kind_of(st);
+}
+
+FileKind descriptor_kind(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return FileKind{errno};
+    return kind_of(st);
+}
+
+int list_directory(const std::string& path, std::vector<std::string>& names) {
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return errno;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            error = errno;
+            break;
+        }
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return error;
+}
+
+std::optional<std::string> working_directory() {
+    std::string buffer(256, '\0');
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.c_str());
+        if (errno != ERANGE) return std::nullopt;
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+int input_open_error(int error) {
+    if (error == ENOTDIR) return 76;
+    if (is_refused(error)) return 75;
+    if (is_conflict(error)) return 70;
+    if (error == EIO) return 57;
+    // The missing file above all, but also no free file handle and every other reason.
+    return 53;
+}
+
+int output_open_error(int error, bool creating) {
+    // The directory checked a moment ago has gone.
+    if (error == ENOENT || error == ENOTDIR) return 76;
+    if (is_refused(error)) return 75;
+    if (is_conflict(error)) return 70;
+    if (error == EIO) return 57;
+    if (is_out_of_handles(error) || error == ENOSPC || error == EDQUOT) return 67;
+    return creating ? 75 : 67;
+}
+
+int directory_error(int error, bool for_output) {
+    if (error == ENOENT || error == ENOTDIR) return 76;
+    return for_output ? output_open_error(error, false) : input_open_error(error);
+}
+
+int transfer_error(int error) {
+    if (error == EIO) return 57;
+    if (is_conflict(error)) return 70;
+    return 75;
+}
+
+bool is_disk_full(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+int delete_error(int error) {
+    if (is_refused(error)) return 75;
+    if (error == EIO) return 57;
+    return 53;
+}
+
+int close_error(int error) {
+    // Network file systems report a full disk only at the close.
+    if (is_disk_full(error)) return 61;
+    return transfer_error(error);
+}
+
+}  // namespace textio::host

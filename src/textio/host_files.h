@@ -1,0 +1,83 @@
+// The thin layer of POSIX calls under the file channels, and the sorting of their errno values
+// into run-time error numbers.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace textio::host {
+
+/// The system calls behind the channels; tests replace entries to inject failures.
+struct SystemCalls {
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void* buffer, std::size_t count);
+    ssize_t (*write)(int fd, const void* buffer, std::size_t count);
+    int (*ftruncate)(int fd, off_t length);
+    int (*close)(int fd);
+};
+SystemCalls& system_calls();
+/// Puts the real system calls back.
+void reset_system_calls();
+
+/// Bytes moved, and the errno that stopped the transfer early (0 when nothing went wrong).
+struct Transfer {
+    std::size_t count = 0;
+    int error = 0;
+};
+
+/// A descriptor, or the errno of a failed open.
+struct Opened {
+    int fd = -1;
+    int error = 0;
+};
+
+/// What a path or descriptor names, symbolic links followed.
+struct FileKind {
+    int error = 0;
+    bool regular = false;
+    bool directory = false;
+    /// The owner write bit: without it a regular file is read-only, for root too.
+    bool owner_writable = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+/// open(2) with close-on-exec, retried after EINTR.
+Opened open_file(const std::string& path, int flags, mode_t mode = 0);
+/// One read() of up to `count` bytes, retried after EINTR.
+Transfer read_block(int fd, void* buffer, std::size_t count);
+/// Writes `count` bytes, going on after a partial write until done or refused.
+Transfer write_block(int fd, const void* buffer, std::size_t count);
+/// These return 0 or the errno.
+int seek_to(int fd, off_t offset);
+int cut_to_zero(int fd);
+int close_file(int fd);
+int remove_file(const std::string& path);
+
+FileKind file_kind(const std::string& path);
+FileKind descriptor_kind(int fd);
+/// The entry names of a directory in byte order, "." and ".." left out; returns 0 or the errno.
+int list_directory(const std::string& path, std::vector<std::string>& names);
+/// The process's working directory; nothing when the system cannot give it.
+std::optional<std::string> working_directory();
+
+/// Errors of an open for input: 53, 57, 70, 75 or 76.
+int input_open_error(int error);
+/// Errors of an open for output, of an existing file or of one being created: 57, 67, 70, 75, 76.
+int output_open_error(int error, bool creating);
+/// Errors of a directory on the way to the file, for an open: 76 when it is missing.
+int directory_error(int error, bool for_output);
+/// A read, write, cut or seek that the system refuses: 57, 70 or 75.
+int transfer_error(int error);
+/// A write that stopped because the file system is full.
+bool is_disk_full(int error);
+/// Errors of delete_file, which knows only 53, 57 and 75.
+int delete_error(int error);
+/// Errors of the system's close: 57, 61, 70 or 75.
+int close_error(int error);
+
+}  // namespace textio::host

@@ -1,0 +1,390 @@
+// Channels and the files they name: opening, the already-open checks, deleting, failures.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "channel_fixture.h"
+#include "textio/channels.h"
+#include "textio/end_actions.h"
+
+namespace textio {
+namespace {
+
+using testing::error_of;
+
+class ChannelsFiles : public testing::ChannelFixture {
+  protected:
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The canonical name of the scratch directory, as C:\TMP\VP......
+    std::string dos_dir() const {
+        std::string name = "C:\\TMP\\" + dir.path().substr(5);
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    }
+};
+
+TEST_F(ChannelsFiles, OutputOfAFileOpenUnderTheSameCanonicalPathIsRefused) {
+    dir.write("x.vsf", "keep");
+    open_input("x.vsf", 1);
+    EXPECT_EQ(error_of([] { open_output("X.VSF", 2); }), 55);
+    EXPECT_EQ(error_of([&] { open_output(Text(dos_dir() + "\\x.VSF"), 2); }), 55);
+    EXPECT_EQ(dir.read("x.vsf"), "keep");
+    EXPECT_EQ(error_of([] { position(2); }), 52);
+    // Input may share the file, and the number that was refused is still free.
+    open_input("X.VSF", 3);
+    open_output("Y.VSF", 2);
+    close_all();
+    // Output is refused against an output channel too.
+    open_output("Y.VSF", 2);
+    EXPECT_EQ(error_of([] { open_output("y.vsf", 4); }), 55);
+}
+
+TEST_F(ChannelsFiles, ABusyChannelNumberIsRefused) {
+    dir.write("A.TXT", "a");
+    dir.write("B.TXT", "b");
+    open_input("A.TXT", 1);
+    EXPECT_EQ(error_of([] { open_input("B.TXT", 1); }), 55);
+    EXPECT_EQ(error_of([] { open_output("NEW.TXT", 1); }), 55);
+    EXPECT_FALSE(dir.exists("NEW.TXT"));
+    EXPECT_EQ(read_line(1).view(), "a");
+}
+
+TEST_F(ChannelsFiles, LinkToAnOpenFileIsNotOpenedForOutput) {
+    dir.write("data.txt", "keep");
+    ASSERT_EQ(::symlink("data.txt", dir.at("link.txt").c_str()), 0);
+    open_input("DATA.TXT", 1);
+    EXPECT_EQ(error_of([] { open_output("LINK.TXT", 2); }), 55);
+    EXPECT_EQ(dir.read("data.txt"), "keep");
+    close_channel(1);
+    // A link to an ordinary file is an ordinary file.
+    open_output("LINK.TXT", 2);
+    write_text(2, "new");
+    close_channel(2);
+    EXPECT_EQ(dir.read("data.txt"), "new");
+}
+
+struct OpenCase {
+    std::string name;
+    int channel;
+    bool output;
+    int error;
+};
+
+TEST_F(ChannelsFiles, OpenErrors) {
+    dir.write("PLAIN.TXT", "x");
+    ASSERT_EQ(::mkdir(dir.at("SUBDIR").c_str(), 0777), 0);
+    ASSERT_EQ(::mkfifo(dir.at("PIPE.P").c_str(), 0666), 0);
+    const std::vector<OpenCase> cases = {
+        {"MISSING.TXT", 1, false, 53},
+        {"NODIR\\X.TXT", 1, false, 76},
+        {"NODIR\\X.TXT", 1, true, 76},
+        {"PLAIN.TXT\\X", 1, true, 76},
+        {"A+B.TXT", 1, false, 64},
+        {"A+B.TXT", 1, true, 64},
+        {"*.TXT", 1, false, 64},
+        {"P?AIN.TXT", 1, true, 64},
+        {"ABCDEFGHIJ.TXT", 1, false, 64},
+        {"Q:FILE.TXT", 1, false, 68},
+        {"Q:FILE.TXT", 1, true, 68},
+        {"Q:\\X\\F.TXT", 1, false, 76},
+        {"Q:\\X\\F.TXT", 1, true, 76},
+        {"KYBD:", 1, false, 68},
+        {"scrn:", 1, true, 68},
+        {"", 1, false, 52},
+        {"", 1, true, 52},
+        {"PLAIN.TXT", 0, false, 52},
+        {"PLAIN.TXT", 256, true, 52},
+        {"A+B", 0, false, 64},
+        {"SUBDIR", 1, false, 75},
+        {"SUBDIR", 1, true, 75},
+        {"C:\\", 1, false, 75},
+        {"PIPE.P", 1, false, 75},
+        {"PIPE.P", 1, true, 75},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name + (c.output ? " for output" : " for input"));
+        Text name(c.name);
+        EXPECT_EQ(error_of([&] {
+                      c.output ? open_output(name, c.channel) : open_input(name, c.channel);
+                  }),
+                  c.error);
+        EXPECT_EQ(error_of([] { position(1); }), 52);
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"PIPE.P", "PLAIN.TXT", "SUBDIR"}));
+    EXPECT_EQ(dir.read("PLAIN.TXT"), "x");
+}
+
+TEST_F(ChannelsFiles, NamesMatchHostFilesWhateverTheirCase) {
+    dir.write("menu.scr", "hello\r\n");
+    open_input("MENU.SCR", 1);
+    EXPECT_EQ(read_line(1).view(), "hello");
+    open_input(Text(dos_dir() + "\\MENU.SCR"), 2);
+    EXPECT_EQ(read_line(2).view(), "hello");
+    close_all();
+
+    // An existing file is overwritten in place; a new one appears under its canonical name.
+    open_output("Menu.Scr", 1);
+    write_text(1, "new");
+    open_output("menu.vsf", 2);
+    write_text(2, "vsf");
+    close_all();
+    EXPECT_EQ(entries(), (std::vector<std::string>{"MENU.VSF", "menu.scr"}));
+    EXPECT_EQ(dir.read("menu.scr"), "new");
+    EXPECT_EQ(dir.read("MENU.VSF"), "vsf");
+
+    ASSERT_EQ(::mkdir(dir.at("Screens").c_str(), 0777), 0);
+    open_output("screens\\long.name", 3);
+    close_channel(3);
+    EXPECT_TRUE(dir.exists("Screens/LONG.NAM"));
+}
+
+TEST_F(ChannelsFiles, ReadOnlyFilesRefuseOutputAndDeletionEvenForRoot) {
+    dir.write("RO.TXT", "keep");
+    ASSERT_EQ(::chmod(dir.at("RO.TXT").c_str(), 0444), 0);
+    EXPECT_EQ(error_of([] { open_output("RO.TXT", 1); }), 75);
+    EXPECT_EQ(error_of([] { delete_file("RO.TXT"); }), 75);
+    EXPECT_EQ(error_of([] { delete_file("R*.TXT"); }), 75);
+    EXPECT_EQ(dir.read("RO.TXT"), "keep");
+    open_input("RO.TXT", 1);
+    EXPECT_EQ(read_line(1).view(), "keep");
+}
+
+TEST_F(ChannelsFiles, DeleteMatchesOrdinaryFilesOnly) {
+    dir.write("A.TMP", "");
+    dir.write("b.tmp", "");
+    dir.write("C.TXT", "c");
+    ASSERT_EQ(::mkdir(dir.at("D.TMP").c_str(), 0777), 0);
+    ASSERT_EQ(::symlink("C.TXT", dir.at("L.TMP").c_str()), 0);
+    ASSERT_EQ(::symlink("D.TMP", dir.at("M.TMP").c_str()), 0);
+    ASSERT_EQ(::symlink("NOWHERE", dir.at("N.TMP").c_str()), 0);
+    dir.write(".E.TMP", "");
+    delete_file("*.TMP");
+    EXPECT_EQ(entries(), (std::vector<std::string>{".E.TMP", "C.TXT", "D.TMP", "M.TMP", "N.TMP"}));
+    EXPECT_EQ(dir.read("C.TXT"), "c");
+    EXPECT_EQ(error_of([] { delete_file("*.TMP"); }), 53);
+
+    dir.write("velpanel.tmp", "");
+    delete_file(Text(dos_dir() + "\\VELPANEL.TMP"));
+    EXPECT_FALSE(dir.exists("velpanel.tmp"));
+}
+
+TEST_F(ChannelsFiles, DeleteErrors) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"MISSING.TXT", 53}, {"NODIR\\X.TXT", 53}, {"Q:\\X.TMP", 53},
+        {"Q:X.TMP", 68},     {"A+B", 64},          {"", 64},
+        {"C:\\", 53},        {"KYBD:", 68},
+    };
+    for (const auto& [name, error] : cases) {
+        EXPECT_EQ(error_of([&] { delete_file(Text(name)); }), error) << name;
+    }
+}
+
+TEST_F(ChannelsFiles, DeleteStopsAtAFileThatIsOpen) {
+    dir.write("A.TMP", "");
+    dir.write("B.TMP", "");
+    dir.write("C.TMP", "");
+    open_output("B.TMP", 1);
+    EXPECT_EQ(error_of([] { delete_file("B.TMP"); }), 55);
+    // Matches go in order of their names: A.TMP is gone, C.TMP not yet reached.
+    EXPECT_EQ(error_of([] { delete_file("*.TMP"); }), 55);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"B.TMP", "C.TMP"}));
+}
+
+TEST_F(ChannelsFiles, EndActionClosesEveryChannelWithItsOutput) {
+    open_output("E.TXT", 7);
+    write_text(7, "abc");
+    run_end_actions([](const RuntimeError& error) { ADD_FAILURE() << error.number(); });
+    EXPECT_EQ(dir.read("E.TXT"), "abc");
+    EXPECT_EQ(error_of([] { position(7); }), 52);
+}
+
+// Failures the system calls report, injected into one kind of call at a time.
+enum class Call { open, read, write, close };
+Call injected_call = Call::open;
+int injected_errno = 0;
+int failures_left = 0;
+bool write_halved = false;
+
+bool fail_now(Call call) {
+    if (call != injected_call || failures_left == 0) return false;
+    --failures_left;
+    errno = injected_errno;
+    return true;
+}
+
+void inject(Call call, int error, int times = 1) {
+    injected_call = call;
+    injected_errno = error;
+    failures_left = times;
+}
+
+int failing_open(const char* path, int flags, mode_t mode) {
+    return fail_now(Call::open) ? -1 : ::open(path, flags, mode);
+}
+ssize_t failing_read(int fd, void* buffer, std::size_t count) {
+    return fail_now(Call::read) ? -1 : ::read(fd, buffer, count);
+}
+ssize_t failing_write(int fd, const void* buffer, std::size_t count) {
+    return fail_now(Call::write) ? -1 : ::write(fd, buffer, count);
+}
+// Takes half of the first block it is given, then behaves as failing_write.
+ssize_t half_then_failing_write(int fd, const void* buffer, std::size_t count) {
+    if (!write_halved) {
+        write_halved = true;
+        return ::write(fd, buffer, count / 2);
+    }
+    return failing_write(fd, buffer, count);
+}
+int failing_close(int fd) {
+    ::close(fd);
+    return fail_now(Call::close) ? -1 : 0;
+}
+
+class ChannelsFaults : public ChannelsFiles {
+  protected:
+    void SetUp() override {
+        inject(Call::open, 0, 0);
+        write_halved = false;
+        host::system_calls().open = failing_open;
+        host::system_calls().read = failing_read;
+        host::system_calls().write = failing_write;
+        host::system_calls().close = failing_close;
+    }
+};
+
+struct OpenFault {
+    int error;
+    bool output;
+    bool existing;
+    int expected;
+};
+
+TEST_F(ChannelsFaults, OpenFailuresAreSorted) {
+    const std::vector<OpenFault> cases = {
+        {EMFILE, false, true, 53},       {ENFILE, true, true, 67},   {EMFILE, true, false, 67},
+        {ENOSPC, true, false, 67},       {ETXTBSY, false, true, 70}, {EBUSY, true, true, 70},
+        {EIO, false, true, 57},          {EIO, true, false, 57},     {EROFS, true, false, 75},
+        {EACCES, false, true, 75},       {EINVAL, true, false, 75},  {EINVAL, true, true, 67},
+        {ENAMETOOLONG, false, true, 53}, {EINTR, false, true, 0},
+    };
+    dir.write("OLD.TXT", "old");
+    for (const OpenFault& c : cases) {
+        SCOPED_TRACE(std::string(std::strerror(c.error)) + (c.output ? " output" : " input") +
+                     (c.existing ? " existing" : " new"));
+        Text name(c.existing ? "OLD.TXT" : "NEW.TXT");
+        inject(Call::open, c.error);
+        EXPECT_EQ(error_of([&] { c.output ? open_output(name, 1) : open_input(name, 1); }),
+                  c.expected);
+        EXPECT_EQ(error_of([] { position(1); }) == 0, c.expected == 0);
+        close_channel(1);
+    }
+    EXPECT_EQ(dir.read("OLD.TXT"), "old");
+}
+
+TEST_F(ChannelsFaults, RefusedWriteKeepsTheChannelAndItsBytes) {
+    open_output("OUT.TXT", 1);
+    const std::string block(512, 'w');
+    write_text(1, Text(block));
+    for (auto [error, expected] : {std::pair{EIO, 57}, {EACCES, 75}, {EAGAIN, 70}}) {
+        inject(Call::write, error);
+        EXPECT_EQ(error_of([] { write_text(1, "x"); }), expected);
+        EXPECT_EQ(position(1), 513);
+    }
+    inject(Call::write, EINTR, 3);
+    write_text(1, "x");
+    close_channel(1);
+    EXPECT_EQ(dir.read("OUT.TXT"), block + "x");
+}
+
+TEST_F(ChannelsFaults, PartialWriteOnAFullDiskClosesTheChannel) {
+    host::system_calls().write = half_then_failing_write;
+    open_output("OUT.TXT", 1);
+    write_text(1, Text(std::string(512, 'w')));
+    inject(Call::write, ENOSPC);
+    EXPECT_EQ(error_of([] { write_text(1, "x"); }), 61);
+    EXPECT_EQ(error_of([] { position(1); }), 52);
+    EXPECT_EQ(dir.read("OUT.TXT"), std::string(256, 'w'));
+    open_input("OUT.TXT", 1);
+}
+
+TEST_F(ChannelsFaults, RefusedReadLeavesTheChannelAsItWas) {
+    dir.write("IN.TXT", "ABC\r\nDEF\r\n");
+    open_input("IN.TXT", 1);
+    inject(Call::read, EAGAIN);
+    EXPECT_EQ(error_of([] { read_line(1); }), 70);
+    inject(Call::read, EIO);
+    EXPECT_EQ(error_of([] { at_end(1); }), 57);
+    inject(Call::read, EINTR, 2);
+    EXPECT_EQ(read_line(1).view(), "ABC");
+    EXPECT_EQ(position(1), 6);
+}
+
+TEST_F(ChannelsFaults, FailingCloseStillReleasesTheChannel) {
+    open_output("OUT.TXT", 1);
+    write_text(1, "abc");
+    inject(Call::close, EIO);
+    EXPECT_EQ(error_of([] { close_channel(1); }), 57);
+    EXPECT_EQ(error_of([] { position(1); }), 52);
+    EXPECT_EQ(dir.read("OUT.TXT"), "abc");
+}
+
+TEST_F(ChannelsFaults, EndActionGoesOnAfterAFailingClose) {
+    open_output("ONE.TXT", 1);
+    write_text(1, "one");
+    open_output("TWO.TXT", 2);
+    write_text(2, "two");
+    inject(Call::write, EIO);  // the write-out of channel 1
+    std::vector<int> reported;
+    run_end_actions([&](const RuntimeError& error) { reported.push_back(error.number()); });
+    EXPECT_EQ(reported, std::vector<int>{57});
+    EXPECT_EQ(error_of([] { position(1); }), 52);
+    EXPECT_EQ(error_of([] { position(2); }), 52);
+    EXPECT_EQ(dir.read("TWO.TXT"), "two");
+    // The next open registers the closing again.
+    open_output("THREE.TXT", 3);
+    write_text(3, "three");
+    run_end_actions([](const RuntimeError& error) { ADD_FAILURE() << error.number(); });
+    EXPECT_EQ(dir.read("THREE.TXT"), "three");
+}
+
+TEST_F(ChannelsFiles, FullFileSystemRaises61AndClosesTheChannel) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    ASSERT_EQ(::mkdir(dir.at("FULL").c_str(), 0777), 0);
+    if (::mount("tmpfs", dir.at("FULL").c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{dir.at("FULL")};
+
+    open_output("FULL\\DATA.TXT", 1);
+    const Text chunk(std::string(4000, 'x'));
+    int error = 0;
+    for (int i = 0; i < 100 && error == 0; ++i) error = error_of([&] { write_text(1, chunk); });
+    EXPECT_EQ(error, 61);
+    EXPECT_EQ(error_of([] { position(1); }), 52);
+    EXPECT_GT(std::filesystem::file_size(dir.at("FULL/DATA.TXT")), 0u);
+    // The number is free again.
+    open_input("FULL\\DATA.TXT", 1);
+    close_channel(1);
+}
+
+}  // namespace
+}  // namespace textio
