@@ -6,8 +6,9 @@ namespace textio {
 
 namespace {
 
+// The outermost operation's place; turned into an address only when an error is raised.
 struct SiteState {
-    CallSite site;
+    Where where;
     int depth = 0;
 };
 
@@ -79,12 +80,14 @@ const char* error_message(int number) {
 
 SiteScope::SiteScope(const Where& where) {
     SiteState& state = site_state();
-    if (state.depth++ == 0) state.site = call_site_of(where);
+    if (state.depth++ == 0) state.where = where;
 }
 
 SiteScope::~SiteScope() { --site_state().depth; }
 
-void raise_error(int number) { throw RuntimeError(number, current_step(), site_state().site); }
+void raise_error(int number) {
+    throw RuntimeError(number, current_step(), call_site_of(site_state().where));
+}
 
 void set_step(std::int32_t step) { step_slot() = step; }
 
