@@ -62,8 +62,8 @@ TEST(ControlLine, FunctionsRunUnderTheirOwnSteps) {
     }
     EXPECT_EQ(converter::centre_column("VELLANDOR SCREEN FILE CONVERSION UTILITY"), 20);
     EXPECT_EQ(converter::centre_column("Version 1.01"), 34);
-    EXPECT_EQ(converter::centre_column(std::string(81, 'x')), 0);
-    EXPECT_EQ(converter::centre_column(std::string(85, 'x')), 2);
+    EXPECT_EQ(converter::centre_column(Text(std::string(81, 'x'))), 0);
+    EXPECT_EQ(converter::centre_column(Text(std::string(85, 'x'))), 2);
     EXPECT_EQ(textio::current_step(), 21);
 }
 

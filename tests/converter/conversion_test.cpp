@@ -1,6 +1,7 @@
 // End-to-end conversions of the real binary with redirected streams.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "run_support.h"

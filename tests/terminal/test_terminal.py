@@ -36,7 +36,7 @@ class Pane:
                 f.write(content)
         quoted = " ".join("'%s'" % a for a in args)
         script = (
-            "stty -a > before.txt; '%s' %s; echo $? > status.txt; stty -a > after.txt; "
+            "stty -a > before.txt; '%s' %s; echo $? > status.txt; stty -a > after.tmp; mv after.tmp after.txt; "
             "exec sleep 60" % (BINARY, quoted)
         )
         self.tmux("new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height),
@@ -51,6 +51,12 @@ class Pane:
 
     def text(self):
         return "\n".join(self.rows())
+
+    def key_after_pause(self, key):
+        """The key wait discards what is typed during its short pause, so a key for it comes
+        a little later."""
+        time.sleep(0.6)
+        self.keys(key, literal=True)
 
     def keys(self, *keys, literal=False):
         self.tmux("send-keys", "-t", "t", *(["-l"] if literal else []), *keys)
@@ -100,7 +106,7 @@ class TerminalTest(unittest.TestCase):
 
     def test_banner_prompt_editing_and_conversion(self):
         p = self.pane(files={"menu.scr": sample()})
-        p.wait_for(re.escape(PROMPT))
+        p.wait_for(re.escape(PROMPT.rstrip()))
         self.assertEqual(p.rows()[:5], BANNER)
         # Overwrite is the default: Left twice and "cr" mends the name.
         p.keys("menu.sxx", literal=True)
@@ -123,20 +129,20 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(rows[10].rstrip(), "Writing line: 11  ** WARNING: Line longer than 80 chars!")
         self.assertEqual(rows[11].rstrip(), "Writing line: 15")
         self.assertEqual(rows[12], "File conversion complete.")
-        self.assertEqual(p.read("MENU.VSF"), open(os.path.join(HERE, "..", "..", "examples",
-                                                               "MENU.VSF"), "rb").read())
+        with open(os.path.join(HERE, "..", "..", "examples", "MENU.VSF"), "rb") as expected:
+            self.assertEqual(p.read("MENU.VSF"), expected.read())
         self.assertTrue(p.settings_unchanged())
 
     def test_break_at_the_prompt(self):
         p = self.pane()
-        p.wait_for(re.escape(PROMPT))
+        p.wait_for(re.escape(PROMPT.rstrip()))
         p.keys("abc", literal=True)
         p.keys("C-c")
         p.wait_for("^Hit any key to return to system")
         rows = p.rows()
         self.assertEqual(rows[5], PROMPT + "abc*Break*")
         self.assertEqual(rows[6], "Hit any key to return to system")
-        p.keys("q", literal=True)
+        p.key_after_pause("q")
         self.assertEqual(p.status(), 130)
         self.assertTrue(p.settings_unchanged())
 
@@ -146,7 +152,7 @@ class TerminalTest(unittest.TestCase):
         text = p.text()
         self.assertRegex(text, "\nInput past end of file in line 21 of module VELPANEL at address "
                                "[0-9A-F]{4}:[0-9A-F]{4}\n")
-        p.keys("Enter")
+        p.key_after_pause("x")
         self.assertEqual(p.status(), 2)
         self.assertTrue(p.settings_unchanged())
 
