@@ -1,0 +1,25 @@
+// Where printed items go on a line: the fit rule, the number form and tab_to's target.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace textio {
+
+/// Sign or blank, the digits, one blank: " 5 ", "-3 ".
+std::string number_form(std::int16_t value);
+
+/// Whether an item of `length` characters at `column` has to start on the next line: it does
+/// not fit in the columns left (81 - column, negative on a long redirected line) and the column
+/// is not already 1.
+bool starts_new_line(std::size_t length, int column);
+
+/// What tab_to(n) does from `column`: end the line first or not, then write `blanks` blanks.
+struct TabMove {
+    bool end_line;
+    int blanks;
+};
+TabMove tab_move(std::int16_t n, int column);
+
+}  // namespace textio

@@ -1,0 +1,91 @@
+// prompt_input: the prompt, the line editor on keys or on redirected bytes, and the item parse.
+#include <string>
+
+#include "textio/console.h"
+#include "textio/console_state.h"
+#include "textio/ends.h"
+#include "textio/keys.h"
+#include "textio/line_editor.h"
+#include "textio/terminal.h"
+
+namespace textio {
+
+namespace {
+
+EchoView& echo_view(std::optional<ScreenEcho>& screen_echo) {
+    static NoEcho nowhere;
+    ConsoleState& c = console_state();
+    if (c.setup.output_is_console) return screen_echo.emplace(c.screen);
+    if (c.terminal_echo) return *c.terminal_echo;
+    return nowhere;
+}
+
+// A key from the keyboard, or a byte of the redirected input taken as it is.
+int next_key() {
+    ConsoleState& c = console_state();
+    if (c.setup.input_is_console) {
+        FdByteSource source(c.setup.in_fd, [] { console_send(true); });
+        return c.keys.read(source);
+    }
+    FdByteSource source(c.setup.in_fd);
+    int byte = source.next(-1);
+    return byte < 0 ? key::end_of_input : byte;
+}
+
+[[noreturn]] void break_input(EchoView& view) {
+    ConsoleState& c = console_state();
+    if (c.setup.input_is_console) discard_typeahead(c.setup.in_fd);
+    view.to_end();
+    view.write("*Break*");
+    if (!c.setup.output_is_console) console_write("*Break*");
+    console_send(true);
+    end_after_break();
+}
+
+std::string read_edited_line() {
+    ConsoleState& c = console_state();
+    std::optional<ScreenEcho> screen_echo;
+    EchoView& view = echo_view(screen_echo);
+    LineEditor editor;
+    for (;;) {
+        console_send(true);
+        int key = next_key();
+        if (key == key::end_of_input) raise_error(62);
+        switch (editor.apply(key)) {
+            case LineEditor::Outcome::edited:
+                view.show(editor.line(), editor.position());
+                break;
+            case LineEditor::Outcome::beep:
+                view.bell();
+                break;
+            case LineEditor::Outcome::labels:
+                toggle_key_labels();
+                break;
+            case LineEditor::Outcome::broken:
+                break_input(view);
+            case LineEditor::Outcome::accepted:
+                view.to_end();
+                view.end_line();
+                if (!c.setup.output_is_console) c.stream.end_line();
+                console_send(true);
+                return editor.line();
+        }
+    }
+}
+
+}  // namespace
+
+Text prompt_input(const Text& prompt, const Where& where) {
+    SiteScope scope(where);
+    for (;;) {
+        console_write(prompt.view());
+        console_write("? ");
+        std::string line = read_edited_line();
+        if (std::optional<std::string> item = parse_item(line)) return Text(*item);
+        console_end_line();
+        console_write("Redo from start");
+        console_end_line();
+    }
+}
+
+}  // namespace textio

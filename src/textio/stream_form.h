@@ -1,0 +1,26 @@
+// Console text as it goes to a redirected standard output: bytes unchanged, CR LF line ends,
+// and the column the fit rule and tab_to use in place of the screen's.
+#pragma once
+
+#include <string>
+
+namespace textio {
+
+/// Composes the redirected output and counts its column; nothing wraps.
+class StreamForm {
+  public:
+    /// From 1; not bounded by the screen width, so an item after a long one starts a new line.
+    int column() const { return column_; }
+    void write_char(unsigned char c);
+    void end_line();
+    bool has_pending() const { return !pending_.empty(); }
+    std::size_t pending_size() const { return pending_.size(); }
+    /// The bytes composed since the last call.
+    std::string take();
+
+  private:
+    std::string pending_;
+    int column_ = 1;
+};
+
+}  // namespace textio
