@@ -1,5 +1,6 @@
 # Drives CMake; the README's first two commands are `make run` and `make test`.
 BUILD ?= build
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build run test asan-test fuzz bench valgrind clean
@@ -24,6 +25,16 @@ asan-test:
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELPANEL_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+# The libFuzzer targets, built with clang, each run for a bounded time (seconds).
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = conversion_fuzz read_line_fuzz dos_path_fuzz text_value_fuzz
+fuzz: deps
+	@scripts/install-deps.sh clang libclang-rt-14-dev
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DVELPANEL_FUZZ=ON -DVELPANEL_TESTS=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@scripts/run-fuzzers.sh build-fuzz/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Whole-program timings beside cp and the block I/O floor (not part of `make test`).
 bench: build

@@ -12,6 +12,11 @@ PassState& passes() {
     return p;
 }
 
+void reset_variables() {
+    names() = Names();
+    passes() = PassState();
+}
+
 Text work_file_name() { return names().directory_prefix + "VELPANEL.TMP"; }
 
 }  // namespace converter

@@ -62,6 +62,9 @@ struct PassState {
 Names& names();
 PassState& passes();
 
+/// Both sets back to their state at start, for a process that runs the program again.
+void reset_variables();
+
 /// The work file's full name: the directory prefix followed by VELPANEL.TMP.
 Text work_file_name();
 

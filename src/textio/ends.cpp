@@ -97,13 +97,7 @@ int report_and_end(RuntimeError error) {
 
 }  // namespace
 
-int run_program(int argc, char** argv, void (*program)()) {
-    try {
-        console_start(argc, argv);
-    } catch (const ConsoleStartFailure&) {
-        write_startup_failure("Error during run-time initialization");
-        return exit_code(ExitStatus::fatal_error);
-    }
+int run_started_program(void (*program)()) {
     std::optional<RuntimeError> failure;
     try {
         program();
@@ -116,6 +110,22 @@ int run_program(int argc, char** argv, void (*program)()) {
         failure = RuntimeError(14, current_step(), CallSite{});
     }
     return report_and_end(*failure);
+}
+
+int run_program(int argc, char** argv, void (*program)()) {
+    try {
+        console_start(argc, argv);
+    } catch (const ConsoleStartFailure&) {
+        write_startup_failure("Error during run-time initialization");
+        return exit_code(ExitStatus::fatal_error);
+    }
+    return run_started_program(program);
+}
+
+void reset_run_state() {
+    reported = false;
+    reset_error_trap();
+    set_step(0);
 }
 
 }  // namespace textio

@@ -24,4 +24,11 @@ struct ProgramExit {
 /// Prepares the console, runs the program, and returns the exit status of whichever end it took.
 int run_program(int argc, char** argv, void (*program)());
 
+/// Runs the program on a console that is already started; returns its exit status.
+int run_started_program(void (*program)());
+
+/// Forgets everything a finished run left in the error and end state, so that one process can
+/// run the program again (the fuzzers do).
+void reset_run_state();
+
 }  // namespace textio

@@ -77,4 +77,6 @@ void stop_trapping() {
     t.armed = false;
 }
 
+void reset_error_trap() { trap() = TrapState(); }
+
 }  // namespace textio

@@ -25,5 +25,7 @@ ResumePoint resume_next();
 ResumePoint resume_at(std::int32_t step);
 /// Stops trapping for good (the ends call it).
 void stop_trapping();
+/// Back to the state at start: disarmed, nothing pending.
+void reset_error_trap();
 
 }  // namespace textio

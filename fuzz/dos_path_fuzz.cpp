@@ -1,0 +1,58 @@
+// Random names into the opens and the deletion: each gives a result or a run-time error of the
+// naming and file rules, never a crash, and nothing outside the scratch directory is touched.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "textio/channels.h"
+
+namespace {
+
+bool allowed(int number) {
+    switch (number) {
+        case 52: case 53: case 55: case 64: case 67: case 68: case 70: case 75: case 76:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void attempt(void (*operation)(const textio::Text&), const textio::Text& name) {
+    try {
+        operation(name);
+    } catch (const textio::RuntimeError& error) {
+        if (!allowed(error.number())) {
+            std::fprintf(stderr, "unexpected error %d\n", error.number());
+            std::abort();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool in_scratch = [] {
+        char dir[] = "/tmp/velpanel-names-XXXXXX";
+        return mkdtemp(dir) != nullptr && chdir(dir) == 0;
+    }();
+    if (!in_scratch) return 0;
+    // Absolute names and climbs out of the scratch directory are kept out of the open for
+    // output and the deletion, which would otherwise change files anywhere on the machine.
+    std::string_view bytes(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 400));
+    textio::Text name(bytes);
+    attempt([](const textio::Text& n) { textio::open_input(n, 1); }, name);
+    textio::close_all();
+    bool confined = bytes.find(':') == std::string_view::npos &&
+                    bytes.find("..") == std::string_view::npos && !bytes.starts_with("\\") &&
+                    !bytes.starts_with("/");
+    if (confined) {
+        attempt([](const textio::Text& n) { textio::open_output(n, 2); }, name);
+        textio::close_all();
+        attempt([](const textio::Text& n) { textio::delete_file(n); }, name);
+    }
+    return 0;
+}
