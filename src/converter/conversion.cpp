@@ -14,8 +14,22 @@ using namespace textio;
 
 namespace {
 
+// Made once: the rows are rewritten for every line of every pass.
+const Text& preprocessing_label() {
+    static const Text label = "Preprocessing line:";
+    return label;
+}
+const Text& reading_label() {
+    static const Text label = "Reading line:";
+    return label;
+}
+const Text& writing_label() {
+    static const Text label = "Writing line:";
+    return label;
+}
+
 // The pass's row, rewritten in place: the label and the number of the line at hand.
-void show_progress(const char* label) {
+void show_progress(const Text& label) {
     cursor_to_column1();
     print_text(label);
     print_number(passes().line_counter);
@@ -27,7 +41,7 @@ void normalising_pass(const Text& work_file) {
     const Text& terminator = names().line_terminator;
     s.line_counter = 1;
     while (!at_end(source_channel)) {
-        show_progress("Preprocessing line:");
+        show_progress(preprocessing_label());
         s.current_line = read_line(source_channel);
         write_text(work_channel, trim_right(s.current_line) + terminator);
         // Counted only when another line follows, so a file of 32767 lines still fits.
@@ -60,7 +74,7 @@ void control_scan() {
     s.line_counter = 1;
     s.more = true_value;
     while (s.more == true_value) {
-        show_progress("Reading line:");
+        show_progress(reading_label());
         s.current_line = read_line(work_channel);
         if (!is_control_line(s.current_line)) {
             s.more = false_value;
@@ -80,7 +94,7 @@ void measure_block(std::int16_t s_index) {
     for (std::int32_t i = 1; i <= count; ++i) {
         if (at_end(work_channel)) fatal_conversion_error(FormatFault::unexpected_end, s.line_counter);
         s.line_counter = add16(s.line_counter, 1);
-        show_progress("Reading line:");
+        show_progress(reading_label());
         read_line(work_channel);
     }
 }
@@ -109,7 +123,7 @@ void rewriting_pass() {
     PassState& s = passes();
     const Text& terminator = names().line_terminator;
     for (s.line_counter = 1; s.line_counter <= s.control_line_count; ++s.line_counter) {
-        show_progress("Writing line:");
+        show_progress(writing_label());
         s.current_line = read_line(work_channel);
         std::int32_t offset = add32(s.screen_position[s.line_counter], s.offset_growth);
         s.current_line = rewrite_control_line(s.current_line, offset);
@@ -122,7 +136,7 @@ void copying_pass() {
     PassState& s = passes();
     const Text& terminator = names().line_terminator;
     while (s.last_carried_line >= s.line_counter) {
-        show_progress("Writing line:");
+        show_progress(writing_label());
         s.current_line = read_line(work_channel);
         if (s.current_line.length() > 80) print_line(" ** WARNING: Line longer than 80 chars!");
         write_text(target_channel, s.current_line + terminator);

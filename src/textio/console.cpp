@@ -58,7 +58,12 @@ void end_line_now() {
 void put_item(std::string_view item) {
     if (item.empty()) return;
     if (starts_new_line(item.size(), column_now())) end_line_now();
-    for (char ch : item) put_char(static_cast<unsigned char>(ch));
+    ConsoleState& c = console_state();
+    if (redirected()) {
+        c.stream.write_text(item);
+    } else {
+        for (char ch : item) c.screen.write_char(static_cast<unsigned char>(ch));
+    }
     console_send(false);
 }
 
@@ -85,10 +90,7 @@ int mode_terminal(bool input_tty, bool output_tty) {
 
 }  // namespace
 
-ConsoleState& console_state() {
-    static ConsoleState state;
-    return state;
-}
+ConsoleState the_console;
 
 void console_start_on(const ConsoleSetup& setup) {
     ConsoleState& c = console_state();
@@ -139,6 +141,8 @@ void console_start(int argc, char** argv) {
 
 void console_send(bool now) {
     ConsoleState& c = console_state();
+    // With nothing drawn on a terminal, only the amount of waiting text decides.
+    if (!now && !c.renderer && c.stream.pending_size() <= stream_hold) return;
     auto time = std::chrono::steady_clock::now();
     bool due = now || time - c.last_sent >= send_interval;
     // Redirected text only waits while it is small.
@@ -146,7 +150,10 @@ void console_send(bool now) {
     if (!due) return;
     c.last_sent = time;
     if (!c.restored) send_screen(c);
-    if (c.stream.has_pending()) write_all(c.setup.out_fd, c.stream.take());
+    if (c.stream.has_pending()) {
+        write_all(c.setup.out_fd, c.stream.pending());
+        c.stream.clear();
+    }
 }
 
 void console_restore() {

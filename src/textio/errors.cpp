@@ -6,17 +6,6 @@ namespace textio {
 
 namespace {
 
-// The outermost operation's place; turned into an address only when an error is raised.
-struct SiteState {
-    Where where;
-    int depth = 0;
-};
-
-SiteState& site_state() {
-    static SiteState state;
-    return state;
-}
-
 std::int32_t& step_slot() {
     static std::int32_t step = 0;
     return step;
@@ -78,15 +67,8 @@ const char* error_message(int number) {
     }
 }
 
-SiteScope::SiteScope(const Where& where) {
-    SiteState& state = site_state();
-    if (state.depth++ == 0) state.where = where;
-}
-
-SiteScope::~SiteScope() { --site_state().depth; }
-
 void raise_error(int number) {
-    throw RuntimeError(number, current_step(), call_site_of(site_state().where));
+    throw RuntimeError(number, current_step(), call_site_of(SiteScope::where_now));
 }
 
 void set_step(std::int32_t step) { step_slot() = step; }

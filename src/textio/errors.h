@@ -68,10 +68,16 @@ const char* error_message(int number);
 /// the site, so operations built on other operations report the place their caller called them.
 class SiteScope {
 public:
-    explicit SiteScope(const Where& where);
-    ~SiteScope();
+    explicit SiteScope(const Where& where) {
+        if (depth++ == 0) where_now = where;
+    }
+    ~SiteScope() { --depth; }
     SiteScope(const SiteScope&) = delete;
     SiteScope& operator=(const SiteScope&) = delete;
+
+    /// The outermost operation's place; turned into an address only when an error is raised.
+    static inline Where where_now;
+    static inline int depth = 0;
 };
 
 /// Raises run-time error `number` at the current call site and step. Never returns.

@@ -12,11 +12,18 @@ constexpr int width = 80;
 }  // namespace
 
 std::string number_form(std::int16_t value) {
-    int v = value;
-    std::string form(1, v < 0 ? '-' : ' ');
-    form += std::to_string(std::abs(v));
-    form += ' ';
-    return form;
+    // Sign, at most five digits and the blank fit the string's own storage: no allocation.
+    char form[8];
+    char* end = form + sizeof form;
+    char* p = end;
+    *--p = ' ';
+    int magnitude = std::abs(static_cast<int>(value));
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    *--p = value < 0 ? '-' : ' ';
+    return std::string(p, end);
 }
 
 bool starts_new_line(std::size_t length, int column) {

@@ -1,8 +1,31 @@
 #include "textio/stream_form.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace textio {
+
+namespace {
+
+// True when a byte below 14 (tab, line feed, carriage return and the like) occurs; eight bytes
+// are tested at a time, since every progress text passes through here.
+bool has_control_bytes(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (((word - ones * 14) & ~word & highs) != 0) return true;
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 14) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void StreamForm::write_char(unsigned char c) {
     pending_.push_back(static_cast<char>(c));
@@ -13,6 +36,23 @@ void StreamForm::write_char(unsigned char c) {
         column_ = 1;
     } else {
         ++column_;
+    }
+}
+
+void StreamForm::write_text(std::string_view text) {
+    pending_.append(text);
+    if (!has_control_bytes(text)) {
+        column_ += static_cast<int>(text.size());
+        return;
+    }
+    for (char ch : text) {
+        if (ch == '\t') {
+            column_ += 8 - (column_ - 1) % 8;
+        } else if (ch == '\r' || ch == '\n') {
+            column_ = 1;
+        } else {
+            ++column_;
+        }
     }
 }
 

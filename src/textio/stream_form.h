@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace textio {
 
@@ -12,9 +13,15 @@ class StreamForm {
     /// From 1; not bounded by the screen width, so an item after a long one starts a new line.
     int column() const { return column_; }
     void write_char(unsigned char c);
+    /// The bytes of an item at once; the same as writing them one by one.
+    void write_text(std::string_view text);
     void end_line();
     bool has_pending() const { return !pending_.empty(); }
     std::size_t pending_size() const { return pending_.size(); }
+    /// The bytes composed since the last `clear`.
+    std::string_view pending() const { return pending_; }
+    /// Forgets the pending bytes, keeping the room they took for the next ones.
+    void clear() { pending_.clear(); }
     /// The bytes composed since the last call.
     std::string take();
 

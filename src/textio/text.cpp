@@ -70,10 +70,11 @@ Text concat(const Text& a, const Text& b, const Where& where) {
     SiteScope scope(where);
     std::size_t total = a.view().size() + b.view().size();
     if (total > Text::max_length) raise_error(5);
+    claim(total);
     std::string joined;
     joined.reserve(total);
     joined.append(a.view()).append(b.view());
-    return Text(joined);
+    return Text(Text::Adopt{}, std::move(joined));
 }
 
 std::size_t string_space_limit() { return space().limit; }

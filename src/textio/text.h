@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "textio/errors.h"
 
@@ -37,6 +38,10 @@ public:
     friend bool operator==(const Text& a, const Text& b) { return a.bytes_ == b.bytes_; }
 
 private:
+    friend Text concat(const Text& a, const Text& b, const Where& where);
+    struct Adopt {};
+    /// Takes over bytes already accounted for, without copying them.
+    Text(Adopt, std::string&& bytes) noexcept : bytes_(std::move(bytes)) {}
     void release() noexcept;
     std::string bytes_;
 };
