@@ -101,7 +101,12 @@ void check(const std::string& source, int status) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string dir = scratch_dir();
-    static const std::size_t baseline = textio::string_space_used();
+    // A first conversion makes the texts that live for the whole process (the progress labels).
+    static const std::size_t baseline = [] {
+        convert("!A,1\r\n--\r\nx\r\n");
+        converter::reset_variables();
+        return textio::string_space_used();
+    }();
     std::string source(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 20000));
     int status = convert(source);
     check(source, status);
