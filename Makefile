@@ -26,6 +26,13 @@ asan-test:
 	@cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+# The end-to-end tests once more with every run of the program under valgrind's memcheck.
+VALGRIND = valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite
+valgrind: build
+	@scripts/install-deps.sh valgrind
+	VELPANEL_WRAPPER="$(VALGRIND)" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) \
+		-R '^(Conversion|Property|Faults)\.|terminal_end_to_end'
+
 # The libFuzzer targets, built with clang, each run for a bounded time (seconds).
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = conversion_fuzz read_line_fuzz dos_path_fuzz text_value_fuzz

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -65,7 +66,20 @@ std::string stage_input(const std::string& input) {
     return path;
 }
 
-[[noreturn]] void exec_child(const std::string& dir, const std::vector<std::string>& args,
+// The whole command line: prefix, wrapper, the program and its arguments.
+std::vector<std::string> command_line(const std::vector<std::string>& prefix,
+                                      const std::vector<std::string>& args) {
+    std::vector<std::string> command(prefix);
+    if (const char* wrapper = std::getenv("VELPANEL_WRAPPER"); wrapper && *wrapper) {
+        std::istringstream words(wrapper);
+        for (std::string word; words >> word;) command.push_back(word);
+    }
+    command.push_back(VELPANEL_BINARY);
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
+[[noreturn]] void exec_child(const std::string& dir, std::vector<std::string> command,
                              const std::string& input_path, const std::string& output_path) {
     int in = open(input_path.c_str(), O_RDONLY);
     int out = open(output_path.c_str(), O_WRONLY | O_TRUNC);
@@ -76,24 +90,22 @@ std::string stage_input(const std::string& input) {
     dup2(null, 2);
     setsid();  // no controlling terminal: the run is a script's run
     std::vector<char*> argv;
-    std::string binary = VELPANEL_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copies(args);
-    for (auto& arg : copies) argv.push_back(arg.data());
+    for (auto& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
 }
 
 }  // namespace
 
 RunResult run_velpanel(const std::string& dir, const std::vector<std::string>& args,
-                       const std::string& input, int timeout_seconds) {
+                       const std::string& input, int timeout_seconds,
+                       const std::vector<std::string>& prefix) {
     std::string input_path = stage_input(input);
     std::string output_path = stage_input("");
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) exec_child(dir, args, input_path, output_path);
+    if (pid == 0) exec_child(dir, command_line(prefix, args), input_path, output_path);
     RunResult result;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
     int wstatus = 0;

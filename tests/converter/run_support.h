@@ -33,9 +33,12 @@ struct RunResult {
 };
 
 /// Runs velpanel with the arguments in `dir`, standard input fed from `input`, standard output
-/// captured, standard error discarded; killed after `timeout_seconds`.
+/// captured, standard error discarded; killed after `timeout_seconds`. `prefix` is a command
+/// that runs the program (such as one that changes the user). The environment variable
+/// VELPANEL_WRAPPER, when set, is a further command in front (valgrind, for one).
 RunResult run_velpanel(const std::string& dir, const std::vector<std::string>& args,
-                       const std::string& input = "", int timeout_seconds = 30);
+                       const std::string& input = "", int timeout_seconds = 30,
+                       const std::vector<std::string>& prefix = {});
 
 /// Lines joined with CR LF after each.
 std::string crlf_lines(const std::vector<std::string>& lines);

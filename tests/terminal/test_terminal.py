@@ -35,9 +35,10 @@ class Pane:
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(content)
         quoted = " ".join("'%s'" % a for a in args)
+        wrapper = os.environ.get("VELPANEL_WRAPPER", "")
         script = (
-            "stty -a > before.txt; '%s' %s; echo $? > status.txt; stty -a > after.tmp; mv after.tmp after.txt; "
-            "exec sleep 60" % (BINARY, quoted)
+            "stty -a > before.txt; %s '%s' %s; echo $? > status.txt; stty -a > after.tmp; "
+            "mv after.tmp after.txt; exec sleep 60" % (wrapper, BINARY, quoted)
         )
         self.tmux("new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height),
                   "-c", self.dir, "sh", "-c", script)
@@ -61,7 +62,7 @@ class Pane:
     def keys(self, *keys, literal=False):
         self.tmux("send-keys", "-t", "t", *(["-l"] if literal else []), *keys)
 
-    def wait_for(self, pattern, timeout=15):
+    def wait_for(self, pattern, timeout=60):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if re.search(pattern, self.text(), re.M):
@@ -69,7 +70,7 @@ class Pane:
             time.sleep(0.05)
         raise AssertionError("timed out waiting for %r; screen:\n%s" % (pattern, self.text()))
 
-    def status(self, timeout=15):
+    def status(self, timeout=60):
         path = os.path.join(self.dir, "status.txt")
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -83,6 +84,11 @@ class Pane:
         with open(os.path.join(self.dir, "before.txt")) as b, \
                 open(os.path.join(self.dir, "after.txt")) as a:
             return b.read() == a.read()
+
+    def program_pid(self):
+        shell = self.tmux("display-message", "-p", "-t", "t", "#{pane_pid}").strip()
+        return int(subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True,
+                                  check=True).stdout.split()[0])
 
     def read(self, name):
         with open(os.path.join(self.dir, name), "rb") as f:
@@ -168,6 +174,18 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(p.status(), 0)
         self.assertEqual(p.read("MENU.VSF")[:14], b"!MAIN,4,000076")
         self.assertTrue(p.settings_unchanged())
+
+    def test_signals_during_a_conversion_restore_the_terminal(self):
+        # Big enough that the conversion is still running when the signal comes.
+        source = b"!A,30000\r\n--\r\n" + (b"x" * 2000 + b"\r\n") * 30000
+        for signal_name, number in (("TERM", 15), ("HUP", 1)):
+            with self.subTest(signal_name):
+                p = self.pane(args=["slow.scr"], files={"slow.scr": source})
+                p.wait_for("Preprocessing line:")
+                subprocess.run(["kill", "-" + signal_name, str(p.program_pid())], check=True)
+                self.assertEqual(p.status(), 128 + number)
+                self.assertTrue(p.settings_unchanged())
+                self.assertEqual(p.read("slow.scr"), source)
 
 
 if __name__ == "__main__":
