@@ -41,7 +41,8 @@ Sample finish(pid_t pid, std::chrono::steady_clock::time_point start) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "run failed\n");
     return {seconds, usage.ru_maxrss};
 }
@@ -129,8 +130,9 @@ int main(int argc, char** argv) {
         Sample io = measure(repeats, [&] {
             return run_redirected(dir, {floor, "bench.scr", "FLOOR.TMP", "FLOOR.VSF"});
         });
-        Sample redirected =
-            measure(repeats, [&] { return run_redirected(dir, {velpanel, "bench.scr"}); });
+        Sample redirected = measure(repeats, [&] {
+            return run_redirected(dir, {velpanel, "bench.scr"});
+        });
         long terminal_bytes = 0;
         Sample terminal = measure(repeats, [&] {
             return run_on_terminal(dir, {velpanel, "bench.scr"}, terminal_bytes);

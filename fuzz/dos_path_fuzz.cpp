@@ -14,7 +14,15 @@ namespace {
 
 bool allowed(int number) {
     switch (number) {
-        case 52: case 53: case 55: case 64: case 67: case 68: case 70: case 75: case 76:
+        case 52:
+        case 53:
+        case 55:
+        case 64:
+        case 67:
+        case 68:
+        case 70:
+        case 75:
+        case 76:
             return true;
         default:
             return false;

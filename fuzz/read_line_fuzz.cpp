@@ -60,14 +60,17 @@ void run(Operations& ops, Model& model) {
         std::uint8_t op = ops.next();
         switch (op % 4) {
             case 0:
-            case 1: check_line(model); break;
+            case 1:
+                check_line(model);
+                break;
             case 2:
                 if (textio::at_end(1) != model.at_end()) fail("at_end differs");
                 break;
             case 3: {
                 std::size_t low = ops.next();
                 std::size_t high = ops.next();
-                auto p = static_cast<std::int32_t>(1 + (low | high << 8) % (model.bytes.size() + 600));
+                auto p =
+                    static_cast<std::int32_t>(1 + (low | high << 8) % (model.bytes.size() + 600));
                 textio::set_position(1, p);
                 model.next = static_cast<std::size_t>(p - 1);
                 model.ended = false;
@@ -89,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first byte says how much of the input is operations; the rest is the file.
     std::size_t op_count = std::min<std::size_t>(data[0], size - 1);
     Operations ops{data + 1, op_count};
-    Model model{std::string(reinterpret_cast<const char*>(data + 1 + op_count),
-                            size - 1 - op_count)};
+    Model model{
+        std::string(reinterpret_cast<const char*>(data + 1 + op_count), size - 1 - op_count)};
     // Repeating short contents makes files that span several blocks.
     while (model.bytes.size() < 1500 && !model.bytes.empty() && data[0] % 2 == 1) {
         model.bytes += model.bytes;

@@ -2,4 +2,6 @@
 #include "converter/program.h"
 #include "textio/ends.h"
 
-int main(int argc, char** argv) { return textio::run_program(argc, argv, converter::main_program); }
+int main(int argc, char** argv) {
+    return textio::run_program(argc, argv, converter::main_program);
+}

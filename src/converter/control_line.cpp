@@ -20,7 +20,9 @@ Text offset_field(std::int32_t offset) {
 
 }  // namespace
 
-bool is_control_line(const Text& line) { return left_text(line, 1) == "!"; }
+bool is_control_line(const Text& line) {
+    return left_text(line, 1) == "!";
+}
 
 std::int16_t first_code(const Text& text) {
     StepScope scope(first_code_step);

@@ -92,7 +92,8 @@ void measure_block(std::int16_t s_index) {
     PassState& s = passes();
     std::int16_t count = s.screen_length[s_index];
     for (std::int32_t i = 1; i <= count; ++i) {
-        if (at_end(work_channel)) fatal_conversion_error(FormatFault::unexpected_end, s.line_counter);
+        if (at_end(work_channel))
+            fatal_conversion_error(FormatFault::unexpected_end, s.line_counter);
         s.line_counter = add16(s.line_counter, 1);
         show_progress(reading_label());
         read_line(work_channel);

@@ -5,8 +5,13 @@
 
 namespace converter {
 
-enum class FormatFault { missing_comma, invalid_length, no_control_lines, unexpected_end,
-                         too_many_control_lines };
+enum class FormatFault {
+    missing_comma,
+    invalid_length,
+    no_control_lines,
+    unexpected_end,
+    too_many_control_lines
+};
 
 /// Ends the progress row, writes the message for the line, closes every file, deletes the work
 /// file and ends the program.

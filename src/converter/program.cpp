@@ -82,10 +82,14 @@ void run_from(std::int32_t step) {
 // the stale work file's deletion, the one statement of step 20.
 std::int32_t step_after(std::int32_t step) {
     switch (step) {
-        case start_step: return banner_step;
-        case banner_step: return name_step;
-        case name_step: return stale_work_file_step;
-        default: return conversion_step;
+        case start_step:
+            return banner_step;
+        case banner_step:
+            return name_step;
+        case name_step:
+            return stale_work_file_step;
+        default:
+            return conversion_step;
     }
 }
 

@@ -17,6 +17,8 @@ void reset_variables() {
     passes() = PassState();
 }
 
-Text work_file_name() { return names().directory_prefix + "VELPANEL.TMP"; }
+Text work_file_name() {
+    return names().directory_prefix + "VELPANEL.TMP";
+}
 
 }  // namespace converter

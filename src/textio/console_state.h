@@ -49,7 +49,9 @@ struct ConsoleState {
 /// The one console; a plain object rather than a function's static, since every printed item
 /// reaches it several times.
 extern ConsoleState the_console;
-inline ConsoleState& console_state() { return the_console; }
+inline ConsoleState& console_state() {
+    return the_console;
+}
 
 /// Starts the console afresh on the given wiring, forgetting any earlier state.
 void console_start_on(const ConsoleSetup& setup);

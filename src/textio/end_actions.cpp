@@ -17,7 +17,9 @@ constexpr int max_attempts = 300;
 
 }  // namespace
 
-void add_end_action(std::function<void()> action) { registered().push_back(std::move(action)); }
+void add_end_action(std::function<void()> action) {
+    registered().push_back(std::move(action));
+}
 
 void run_end_actions(const std::function<void(const RuntimeError&)>& on_error) {
     std::vector<std::function<void()>> actions;

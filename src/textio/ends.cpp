@@ -29,7 +29,9 @@ void write_report(const RuntimeError& error) {
     reported = true;
 }
 
-void run_end_actions_reporting() { run_end_actions(write_report); }
+void run_end_actions_reporting() {
+    run_end_actions(write_report);
+}
 
 [[noreturn]] void leave(ExitStatus status) {
     console_restore();
@@ -68,11 +70,15 @@ void fatal_error_report(const RuntimeError& error) {
     end_sequence(ExitStatus::fatal_error);
 }
 
-void end_after_break() { end_sequence(ExitStatus::broken); }
+void end_after_break() {
+    end_sequence(ExitStatus::broken);
+}
 
 namespace {
 
-int exit_code(ExitStatus status) { return static_cast<int>(status); }
+int exit_code(ExitStatus status) {
+    return static_cast<int>(status);
+}
 
 void write_startup_failure(const char* text) {
     std::string report = std::string("\r\n") + text + "\r\n";

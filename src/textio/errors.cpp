@@ -34,36 +34,64 @@ std::string format_call_site(CallSite site) {
     return text;
 }
 
-const char* RuntimeError::what() const noexcept { return error_message(number_); }
+const char* RuntimeError::what() const noexcept {
+    return error_message(number_);
+}
 
 const char* error_message(int number) {
     switch (number) {
-        case 5: return "Illegal function call";
-        case 6: return "Overflow";
-        case 13: return "Type mismatch";
-        case 14: return "Out of string space";
-        case 19: return "No RESUME";
-        case 20: return "RESUME without error";
-        case 24: return "Device timeout";
-        case 25: return "Device fault";
-        case 27: return "Out of paper";
-        case 52: return "Bad file name or number";
-        case 53: return "File not found";
-        case 54: return "Bad file mode";
-        case 55: return "File already open";
-        case 57: return "Device I/O error";
-        case 61: return "Disk full";
-        case 62: return "Input past end of file";
-        case 63: return "Bad record number";
-        case 64: return "Bad file name";
-        case 67: return "Too many files";
-        case 68: return "Device unavailable";
-        case 70: return "Permission denied";
-        case 71: return "Disk not ready";
-        case 72: return "Disk-media error";
-        case 75: return "Path/File access error";
-        case 76: return "Path not found";
-        default: return "Unprintable error";
+        case 5:
+            return "Illegal function call";
+        case 6:
+            return "Overflow";
+        case 13:
+            return "Type mismatch";
+        case 14:
+            return "Out of string space";
+        case 19:
+            return "No RESUME";
+        case 20:
+            return "RESUME without error";
+        case 24:
+            return "Device timeout";
+        case 25:
+            return "Device fault";
+        case 27:
+            return "Out of paper";
+        case 52:
+            return "Bad file name or number";
+        case 53:
+            return "File not found";
+        case 54:
+            return "Bad file mode";
+        case 55:
+            return "File already open";
+        case 57:
+            return "Device I/O error";
+        case 61:
+            return "Disk full";
+        case 62:
+            return "Input past end of file";
+        case 63:
+            return "Bad record number";
+        case 64:
+            return "Bad file name";
+        case 67:
+            return "Too many files";
+        case 68:
+            return "Device unavailable";
+        case 70:
+            return "Permission denied";
+        case 71:
+            return "Disk not ready";
+        case 72:
+            return "Disk-media error";
+        case 75:
+            return "Path/File access error";
+        case 76:
+            return "Path not found";
+        default:
+            return "Unprintable error";
     }
 }
 
@@ -71,8 +99,12 @@ void raise_error(int number) {
     throw RuntimeError(number, current_step(), call_site_of(SiteScope::where_now));
 }
 
-void set_step(std::int32_t step) { step_slot() = step; }
+void set_step(std::int32_t step) {
+    step_slot() = step;
+}
 
-std::int32_t current_step() { return step_slot(); }
+std::int32_t current_step() {
+    return step_slot();
+}
 
 }  // namespace textio

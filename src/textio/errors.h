@@ -28,9 +28,15 @@ struct Where {
         return Where{at.file_name(), at.line(), at.column()};
     }
 #endif
-    constexpr const char* file_name() const { return file; }
-    constexpr unsigned line() const { return line_number; }
-    constexpr unsigned column() const { return column_number; }
+    constexpr const char* file_name() const {
+        return file;
+    }
+    constexpr unsigned line() const {
+        return line_number;
+    }
+    constexpr unsigned column() const {
+        return column_number;
+    }
 };
 
 /// The address of a call site, shown by the fatal error report as SSSS:OOOO.
@@ -47,7 +53,7 @@ std::string format_call_site(CallSite site);
 
 /// A run-time error on its way to the error trap or to the fatal error report.
 class RuntimeError : public std::exception {
-public:
+  public:
     RuntimeError(int number, std::int32_t step, CallSite site)
         : number_(number), step_(step), site_(site) {}
     int number() const { return number_; }
@@ -55,7 +61,7 @@ public:
     CallSite site() const { return site_; }
     const char* what() const noexcept override;
 
-private:
+  private:
     int number_;
     std::int32_t step_;
     CallSite site_;
@@ -67,7 +73,7 @@ const char* error_message(int number);
 /// Opened by each public operation with its caller's location. Only the outermost scope records
 /// the site, so operations built on other operations report the place their caller called them.
 class SiteScope {
-public:
+  public:
     explicit SiteScope(const Where& where) {
         if (depth++ == 0) where_now = where;
     }
@@ -89,13 +95,13 @@ std::int32_t current_step();
 
 /// Runs a function under its own step number and restores the caller's step on every exit.
 class StepScope {
-public:
+  public:
     explicit StepScope(std::int32_t step) : saved_(current_step()) { set_step(step); }
     ~StepScope() { set_step(saved_); }
     StepScope(const StepScope&) = delete;
     StepScope& operator=(const StepScope&) = delete;
 
-private:
+  private:
     std::int32_t saved_;
 };
 

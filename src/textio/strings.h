@@ -10,7 +10,8 @@ namespace textio {
 /// Position of the first `pattern` in `text` at or after `start`, or 0. Start below 1: 5.
 std::int16_t find_text(std::int16_t start, const Text& text, const Text& pattern,
                        const Where& where = Where::current());
-std::int16_t find_text(const Text& text, const Text& pattern, const Where& where = Where::current());
+std::int16_t find_text(const Text& text, const Text& pattern,
+                       const Where& where = Where::current());
 /// The first n bytes. n below 0: 5.
 Text left_text(const Text& text, std::int16_t n, const Where& where = Where::current());
 /// Up to n bytes from `start`; without n the rest of the text. n below 0: 5, then start below 1: 5.

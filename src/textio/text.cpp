@@ -39,7 +39,9 @@ Text::Text(const Text& other) {
     bytes_ = other.bytes_;
 }
 
-Text::Text(Text&& other) noexcept : bytes_(std::move(other.bytes_)) { other.bytes_.clear(); }
+Text::Text(Text&& other) noexcept : bytes_(std::move(other.bytes_)) {
+    other.bytes_.clear();
+}
 
 Text& Text::operator=(const Text& other) {
     if (this != &other) {
@@ -59,7 +61,9 @@ Text& Text::operator=(Text&& other) noexcept {
     return *this;
 }
 
-Text::~Text() { release(); }
+Text::~Text() {
+    release();
+}
 
 void Text::release() noexcept {
     space().used -= bytes_.size();
@@ -77,8 +81,14 @@ Text concat(const Text& a, const Text& b, const Where& where) {
     return Text(Text::Adopt{}, std::move(joined));
 }
 
-std::size_t string_space_limit() { return space().limit; }
-void set_string_space_limit(std::size_t bytes) { space().limit = bytes; }
-std::size_t string_space_used() { return space().used; }
+std::size_t string_space_limit() {
+    return space().limit;
+}
+void set_string_space_limit(std::size_t bytes) {
+    space().limit = bytes;
+}
+std::size_t string_space_used() {
+    return space().used;
+}
 
 }  // namespace textio

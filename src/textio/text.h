@@ -14,7 +14,7 @@ namespace textio {
 /// A byte string whose storage is accounted against the shared string space.
 /// Making one that does not fit the space raises 14; one longer than 32767 bytes raises 5.
 class Text {
-public:
+  public:
     static constexpr std::size_t max_length = 32767;
 
     Text() = default;
@@ -37,7 +37,7 @@ public:
 
     friend bool operator==(const Text& a, const Text& b) { return a.bytes_ == b.bytes_; }
 
-private:
+  private:
     friend Text concat(const Text& a, const Text& b, const Where& where);
     struct Adopt {};
     /// Takes over bytes already accounted for, without copying them.
@@ -48,7 +48,9 @@ private:
 
 /// Concatenation: 5 when the result would pass 32767 bytes, tested before any room is sought.
 Text concat(const Text& a, const Text& b, const Where& where = Where::current());
-inline Text operator+(const Text& a, const Text& b) { return concat(a, b); }
+inline Text operator+(const Text& a, const Text& b) {
+    return concat(a, b);
+}
 
 /// The string space shared by all live texts; the limit is adjustable so tests can exhaust it.
 std::size_t string_space_limit();

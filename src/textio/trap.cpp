@@ -56,9 +56,13 @@ bool enter_error_trap(const RuntimeError& error) {
     return true;
 }
 
-std::uint16_t error_number() { return trap().number; }
+std::uint16_t error_number() {
+    return trap().number;
+}
 
-std::int32_t error_step() { return trap().step; }
+std::int32_t error_step() {
+    return trap().step;
+}
 
 ResumePoint resume_next() {
     std::int32_t failed_in = trap().step;
@@ -77,6 +81,8 @@ void stop_trapping() {
     t.armed = false;
 }
 
-void reset_error_trap() { trap() = TrapState(); }
+void reset_error_trap() {
+    trap() = TrapState();
+}
 
 }  // namespace textio

@@ -1,7 +1,8 @@
 // Control lines: recognition, declared lengths and the rewritten form.
+#include "converter/control_line.h"
+
 #include <gtest/gtest.h>
 
-#include "converter/control_line.h"
 #include "converter/program.h"
 #include "textio/errors.h"
 #include "textio/strings.h"
@@ -22,8 +23,8 @@ TEST(ControlLine, DeclaredLengths) {
         const char* line;
         std::int16_t length;
     };
-    const Case cases[] = {{"!A, 3.5", 4}, {"!A, 2.5", 2}, {"!A, 0.4", 0}, {"!A,", 0},
-                          {"!A, &H10", 16}, {"!A,1 2", 12}, {"!A,+3", 3}, {"!A,3 lines", 3}};
+    const Case cases[] = {{"!A, 3.5", 4},   {"!A, 2.5", 2}, {"!A, 0.4", 0}, {"!A,", 0},
+                          {"!A, &H10", 16}, {"!A,1 2", 12}, {"!A,+3", 3},   {"!A,3 lines", 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         Text line = c.line;

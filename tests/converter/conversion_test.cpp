@@ -18,8 +18,10 @@ const std::string banner =
     "\r\n";
 
 std::vector<std::string> worked_example_lines() {
-    return {"!MAIN,3",     "!HELP,2 Help text", "----",        "Main line 1", "Main line 2   ",
-            "Main line 3", "----",              "Help line 1", "Help line 2", "end"};
+    return {"!MAIN,3",     "!HELP,2 Help text", "----",
+            "Main line 1", "Main line 2   ",    "Main line 3",
+            "----",        "Help line 1",       "Help line 2",
+            "end"};
 }
 
 std::string join(const std::vector<std::string>& lines, const std::string& terminator) {
@@ -35,10 +37,9 @@ TEST(Conversion, WorkedExampleWithCrLf) {
     RunResult run = run_velpanel(dir.path(), {"menu.scr"});
     EXPECT_EQ(run.status, 0);
     std::string target = read_file(dir.file("MENU.VSF"));
-    EXPECT_EQ(target,
-              join({"!MAIN,3,000049", "!HELP,2,000094 Help text", "----", "Main line 1",
-                    "Main line 2", "Main line 3", "----", "Help line 1", "Help line 2"},
-                   "\r\n"));
+    EXPECT_EQ(target, join({"!MAIN,3,000049", "!HELP,2,000094 Help text", "----", "Main line 1",
+                            "Main line 2", "Main line 3", "----", "Help line 1", "Help line 2"},
+                           "\r\n"));
     EXPECT_EQ(target.size(), 119u);
     EXPECT_EQ(target.substr(48, 11), "Main line 1");
     EXPECT_EQ(target.substr(93, 11), "Help line 1");
@@ -122,10 +123,10 @@ TEST(Conversion, RewritesControlLines) {
 TEST(Conversion, WarnsAboutCarriedLinesLongerThan80) {
     ScratchDir dir;
     std::string long_control = "!A,3," + std::string(100, 'c');
-    write_file(dir.file("w.scr"), join({long_control, std::string(81, 's'), std::string(80, 'x'),
-                                        std::string(78, 'y') + "     ", std::string(81, 'z'),
-                                        std::string(90, 'n')},
-                                       "\r\n"));
+    write_file(dir.file("w.scr"),
+               join({long_control, std::string(81, 's'), std::string(80, 'x'),
+                     std::string(78, 'y') + "     ", std::string(81, 'z'), std::string(90, 'n')},
+                    "\r\n"));
     RunResult run = run_velpanel(dir.path(), {"w.scr"});
     EXPECT_EQ(run.status, 0);
     const std::string warning = "Writing line: 2  ** WARNING: Line longer than 80 chars!\r\n";
@@ -152,8 +153,8 @@ std::string control_lines(int count) {
 }
 
 TEST(Conversion, MalformedScreenFilesEndWithFatalConversionErrors) {
-    std::string twelve = join({"!A,5", "!B,5", "--", "1", "2", "3", "4", "5", "--", "1", "2", "3"},
-                              "\r\n");
+    std::string twelve =
+        join({"!A,5", "!B,5", "--", "1", "2", "3", "4", "5", "--", "1", "2", "3"}, "\r\n");
     const FatalCase cases[] = {
         {"no control lines", "HELLO\r\n!A,1\r\n--\r\nx\r\n",
          "\r\nReading line: 1 \r\nFATAL ERROR in line 1: No control lines found\r\n"},
@@ -179,8 +180,7 @@ TEST(Conversion, MalformedScreenFilesEndWithFatalConversionErrors) {
         RunResult run = run_velpanel(dir.path(), {"bad.scr"});
         EXPECT_EQ(run.status, 1);
         ASSERT_GE(run.output.size(), c.message.size());
-        EXPECT_EQ(run.output.substr(run.output.size() - c.message.size()), c.message)
-            << run.output;
+        EXPECT_EQ(run.output.substr(run.output.size() - c.message.size()), c.message) << run.output;
         EXPECT_EQ(read_file(dir.file("BAD.VSF")), "");
         EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"BAD.VSF", "bad.scr"}));
     }
@@ -335,8 +335,7 @@ TEST(Conversion, CtrlZEndsTheSource) {
     write_file(dir.file("c.scr"), "!A,3\r\n--\r\none\r\ntw\x1Ao\r\nthree\r\n");
     RunResult cut = run_velpanel(dir.path(), {"c.scr"});
     EXPECT_EQ(cut.status, 1);
-    EXPECT_NE(cut.output.find("FATAL ERROR in line 4 : Unexpected end-of-file"),
-              std::string::npos);
+    EXPECT_NE(cut.output.find("FATAL ERROR in line 4 : Unexpected end-of-file"), std::string::npos);
 }
 
 TEST(Conversion, LfOnlyFileIsOneLine) {

@@ -28,7 +28,7 @@ bool reports(const RunResult& run, const std::string& message, int step) {
 
 /// A tmpfs of the given size mounted on a fresh directory; only root can have one.
 class SmallFileSystem {
-public:
+  public:
     SmallFileSystem(const std::string& path, const char* size) : path_(path) {
         fs::create_directories(path);
         std::string options = std::string("size=") + size;
@@ -39,7 +39,7 @@ public:
     }
     bool mounted() const { return mounted_; }
 
-private:
+  private:
     std::string path_;
     bool mounted_ = false;
 };
@@ -69,7 +69,8 @@ TEST(Faults, RefusedTargetsGiveAccessErrors) {
              write_file(d.file("MENU.VSF"), "old");
              chmod(d.file("MENU.VSF").c_str(), 0444);
          }},
-        {"target is a directory", [](const ScratchDir& d) { fs::create_directory(d.file("MENU.VSF")); }},
+        {"target is a directory",
+         [](const ScratchDir& d) { fs::create_directory(d.file("MENU.VSF")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,9 +101,9 @@ TEST(Faults, UnreadableSourceForAnOrdinaryUser) {
     chmod(dir.path().c_str(), 0777);
     write_file(dir.file("menu.scr"), sample_source);
     chmod(dir.file("menu.scr").c_str(), 0600);
-    RunResult run = run_velpanel(dir.path(), {"menu.scr"}, "", 30,
-                                 {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                                  "--clear-groups", "--"});
+    RunResult run = run_velpanel(
+        dir.path(), {"menu.scr"}, "", 30,
+        {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(reports(run, "Path/File access error", 21)) << run.output;
     EXPECT_EQ(read_file(dir.file("menu.scr")), sample_source);
@@ -112,8 +113,8 @@ TEST(Faults, UnreadableSourceForAnOrdinaryUser) {
 // its canonical form; the scratch directory itself reads as C:\TMP\VELPANEL.-TE.
 std::string nested_for_work_file(const ScratchDir& dir, std::size_t length) {
     EXPECT_TRUE(std::regex_match(dir.path(), std::regex("/tmp/velpanel-test-.{6}")));
-    const std::size_t fixed = std::string("C:\\TMP\\VELPANEL.-TE\\").size() +
-                              std::string("VELPANEL.TMP").size();
+    const std::size_t fixed =
+        std::string("C:\\TMP\\VELPANEL.-TE\\").size() + std::string("VELPANEL.TMP").size();
     std::size_t left = length - fixed;  // the directories, each with its backslash
     std::string relative;
     while (left > 0) {
@@ -159,7 +160,8 @@ TEST(Faults, ClosedOutputPipeDoesNotStopTheConversion) {
     std::string target = read_file(dir.file("MENU.VSF"));
     EXPECT_EQ(target.size(), source.size() + 7);
     EXPECT_EQ(target.substr(target.size() - 11), "line 4999\r\n");
-    EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"MENU.VSF", "menu.scr", "run.sh", "status.txt"}));
+    EXPECT_EQ(list_dir(dir.path()),
+              (std::vector<std::string>{"MENU.VSF", "menu.scr", "run.sh", "status.txt"}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Splitting the entered name into directory prefix, bare name, target and work file.
+#include "converter/naming.h"
+
 #include <gtest/gtest.h>
 
-#include "converter/naming.h"
 #include "converter/variables.h"
 
 namespace {

@@ -18,7 +18,7 @@ struct Generated {
 };
 
 class Generator {
-public:
+  public:
     explicit Generator(unsigned seed) : random_(seed) {}
 
     Generated make() {
@@ -49,7 +49,7 @@ public:
         return g;
     }
 
-private:
+  private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
     static std::string trim_right(std::string line) {

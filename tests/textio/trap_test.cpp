@@ -1,8 +1,9 @@
 // The error trap's states and the errors and texts it hands on.
+#include "textio/trap.h"
+
 #include <gtest/gtest.h>
 
 #include "textio/errors.h"
-#include "textio/trap.h"
 
 namespace {
 
