@@ -27,8 +27,7 @@ bool has_control_bytes(std::string_view text) {
 
 }  // namespace
 
-void StreamForm::write_char(unsigned char c) {
-    pending_.push_back(static_cast<char>(c));
+void StreamForm::advance(unsigned char c) {
     if (c == '\t') {
         column_ += 8 - (column_ - 1) % 8;
     } else if (c == '\r' || c == '\n') {
@@ -39,21 +38,18 @@ void StreamForm::write_char(unsigned char c) {
     }
 }
 
+void StreamForm::write_char(unsigned char c) {
+    pending_.push_back(static_cast<char>(c));
+    advance(c);
+}
+
 void StreamForm::write_text(std::string_view text) {
     pending_.append(text);
     if (!has_control_bytes(text)) {
         column_ += static_cast<int>(text.size());
         return;
     }
-    for (char ch : text) {
-        if (ch == '\t') {
-            column_ += 8 - (column_ - 1) % 8;
-        } else if (ch == '\r' || ch == '\n') {
-            column_ = 1;
-        } else {
-            ++column_;
-        }
-    }
+    for (char ch : text) advance(static_cast<unsigned char>(ch));
 }
 
 void StreamForm::end_line() {

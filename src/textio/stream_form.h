@@ -26,6 +26,7 @@ class StreamForm {
     std::string take();
 
   private:
+    void advance(unsigned char c);
     std::string pending_;
     int column_ = 1;
 };

@@ -1,3 +1,4 @@
+#include "error_of.h"
 #include "textio/numbers.h"
 
 #include <gtest/gtest.h>
@@ -5,17 +6,6 @@
 #include <cstdint>
 
 namespace {
-
-// The number of the run-time error that `action` raises, or 0 when it raises none.
-template <typename Action>
-int error_of(Action action) {
-    try {
-        action();
-    } catch (const textio::RuntimeError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 struct RoundCase {
     double value;

@@ -1,3 +1,4 @@
+#include "error_of.h"
 #include "textio/strings.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,6 @@
 namespace {
 
 using textio::Text;
-
-// The number of the run-time error that `action` raises, or 0 when it raises none.
-template <typename Action>
-int error_of(Action action) {
-    try {
-        action();
-    } catch (const textio::RuntimeError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 struct FindCase {
     std::int16_t start;

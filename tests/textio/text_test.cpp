@@ -1,3 +1,4 @@
+#include "error_of.h"
 #include "textio/text.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +9,6 @@
 namespace {
 
 using textio::Text;
-
-// The number of the run-time error that `action` raises, or 0 when it raises none.
-template <typename Action>
-int error_of(Action action) {
-    try {
-        action();
-    } catch (const textio::RuntimeError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 class TextSpace : public ::testing::Test {
   protected:

@@ -5,22 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "error_of.h"
 #include "textio/numbers.h"
 
 namespace {
 
 using textio::Text;
-
-// The number of the run-time error that `action` raises, or 0 when it raises none.
-template <typename Action>
-int error_of(Action action) {
-    try {
-        action();
-    } catch (const textio::RuntimeError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 struct ValueCase {
     std::string text;
