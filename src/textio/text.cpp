@@ -25,19 +25,19 @@ void claim(std::size_t bytes) {
     s.used += bytes;
 }
 
+// Claims the room first, so the string is built only once it is known to fit.
+std::string_view claimed(std::string_view bytes) {
+    claim(bytes.size());
+    return bytes;
+}
+
 }  // namespace
 
 Text::Text(const char* bytes) : Text(std::string_view(bytes)) {}
 
-Text::Text(std::string_view bytes) {
-    claim(bytes.size());
-    bytes_.assign(bytes);
-}
+Text::Text(std::string_view bytes) : bytes_(claimed(bytes)) {}
 
-Text::Text(const Text& other) {
-    claim(other.bytes_.size());
-    bytes_ = other.bytes_;
-}
+Text::Text(const Text& other) : bytes_(claimed(other.bytes_)) {}
 
 Text::Text(Text&& other) noexcept : bytes_(std::move(other.bytes_)) {
     other.bytes_.clear();
