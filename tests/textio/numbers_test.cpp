@@ -1,9 +1,10 @@
-#include "error_of.h"
 #include "textio/numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+
+#include "error_of.h"
 
 namespace {
 

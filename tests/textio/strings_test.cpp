@@ -1,4 +1,3 @@
-#include "error_of.h"
 #include "textio/strings.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "error_of.h"
+#include "string_space_fixture.h"
 
 namespace {
 
@@ -140,16 +142,7 @@ TEST(StringsCodes, CharCodeAndCodeChar) {
     EXPECT_EQ(error_of([] { textio::code_char(-1); }), 5);
 }
 
-class StringsSpace : public ::testing::Test {
-  protected:
-    void TearDown() override { textio::set_string_space_limit(saved_); }
-    void leave_room(std::size_t bytes) {
-        textio::set_string_space_limit(textio::string_space_used() + bytes);
-    }
-
-  private:
-    std::size_t saved_ = textio::string_space_limit();
-};
+class StringsSpace : public StringSpaceFixture {};
 
 TEST_F(StringsSpace, ResultsThatDoNotFitRaise14) {
     const Text line("C:\\DIR\\F.TXT");

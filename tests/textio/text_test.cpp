@@ -1,4 +1,3 @@
-#include "error_of.h"
 #include "textio/text.h"
 
 #include <gtest/gtest.h>
@@ -6,21 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "error_of.h"
+#include "string_space_fixture.h"
+
 namespace {
 
 using textio::Text;
 
-class TextSpace : public ::testing::Test {
-  protected:
-    void TearDown() override { textio::set_string_space_limit(saved_); }
-    // Leaves room for exactly `bytes` more bytes beside the texts alive now.
-    void leave_room(std::size_t bytes) {
-        textio::set_string_space_limit(textio::string_space_used() + bytes);
-    }
-
-  private:
-    std::size_t saved_ = textio::string_space_limit();
-};
+class TextSpace : public StringSpaceFixture {};
 
 TEST(TextBasics, LengthAndEqualityByBytes) {
     EXPECT_EQ(Text("").length(), 0);

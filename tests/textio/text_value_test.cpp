@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "error_of.h"
+#include "string_space_fixture.h"
 #include "textio/numbers.h"
 
 namespace {
@@ -186,16 +187,7 @@ TEST(TextValueRadix, TypeMarks) {
     });
 }
 
-class TextValueSpace : public ::testing::Test {
-  protected:
-    void TearDown() override { textio::set_string_space_limit(saved_); }
-    void leave_room(std::size_t bytes) {
-        textio::set_string_space_limit(textio::string_space_used() + bytes);
-    }
-
-  private:
-    std::size_t saved_ = textio::string_space_limit();
-};
+class TextValueSpace : public StringSpaceFixture {};
 
 TEST_F(TextValueSpace, ReadsFromACopyThatNeedsRoom) {
     const Text text(" 25");
