@@ -193,7 +193,7 @@ void print_line(const Text& text, const Where& where) {
 
 void print_number(std::int16_t value, const Where& where) {
     SiteScope scope(where);
-    put_item(number_form(value));
+    put_item(number_form(value).view());
 }
 
 void tab_to(std::int16_t column) {

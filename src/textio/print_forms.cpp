@@ -11,11 +11,9 @@ constexpr int width = 80;
 
 }  // namespace
 
-std::string number_form(std::int16_t value) {
-    // Sign, at most five digits and the blank fit the string's own storage: no allocation.
-    char form[8];
-    char* end = form + sizeof form;
-    char* p = end;
+NumberForm number_form(std::int16_t value) {
+    NumberForm form{};
+    char* p = form.bytes + sizeof form.bytes;
     *--p = ' ';
     int magnitude = std::abs(static_cast<int>(value));
     do {
@@ -23,7 +21,8 @@ std::string number_form(std::int16_t value) {
         magnitude /= 10;
     } while (magnitude != 0);
     *--p = value < 0 ? '-' : ' ';
-    return std::string(p, end);
+    form.start = static_cast<std::uint8_t>(p - form.bytes);
+    return form;
 }
 
 bool starts_new_line(std::size_t length, int column) {

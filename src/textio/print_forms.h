@@ -4,11 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace textio {
 
-/// Sign or blank, the digits, one blank: " 5 ", "-3 ".
-std::string number_form(std::int16_t value);
+/// Sign or blank, the digits, one blank: " 5 ", "-3 ". Held in place: progress rows print one
+/// for every line of every pass.
+struct NumberForm {
+    char bytes[8];
+    std::uint8_t start;
+    std::string_view view() const { return std::string_view(bytes + start, sizeof bytes - start); }
+};
+NumberForm number_form(std::int16_t value);
 
 /// Whether an item of `length` characters at `column` has to start on the next line: it does
 /// not fit in the columns left (81 - column, negative on a long redirected line) and the column

@@ -37,7 +37,7 @@ Text::Text(const char* bytes) : Text(std::string_view(bytes)) {}
 
 Text::Text(std::string_view bytes) : bytes_(claimed(bytes)) {}
 
-Text::Text(const Text& other) : bytes_(claimed(other.bytes_)) {}
+Text::Text(const Text& other) : bytes_(claimed(other.view())) {}
 
 Text::Text(Text&& other) noexcept : bytes_(std::move(other.bytes_)) {
     other.bytes_.clear();
@@ -75,7 +75,7 @@ Text concat(const Text& a, const Text& b, const Where& where) {
     std::size_t total = a.view().size() + b.view().size();
     if (total > Text::max_length) raise_error(5);
     claim(total);
-    std::string joined;
+    TextBytes joined;
     joined.reserve(total);
     joined.append(a.view()).append(b.view());
     return Text(Text::Adopt{}, std::move(joined));

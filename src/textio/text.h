@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "textio/errors.h"
+#include "textio/text_storage.h"
 
 namespace textio {
 
@@ -41,9 +42,9 @@ class Text {
     friend Text concat(const Text& a, const Text& b, const Where& where);
     struct Adopt {};
     /// Takes over bytes already accounted for, without copying them.
-    Text(Adopt, std::string&& bytes) noexcept : bytes_(std::move(bytes)) {}
+    Text(Adopt, TextBytes&& bytes) noexcept : bytes_(std::move(bytes)) {}
     void release() noexcept;
-    std::string bytes_;
+    TextBytes bytes_;
 };
 
 /// Concatenation: 5 when the result would pass 32767 bytes, tested before any room is sought.
