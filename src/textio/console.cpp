@@ -62,7 +62,7 @@ void put_item(std::string_view item) {
     if (redirected()) {
         c.stream.write_text(item);
     } else {
-        for (char ch : item) c.screen.write_char(static_cast<unsigned char>(ch));
+        c.screen.write_text(item);
     }
     console_send(false);
 }

@@ -55,6 +55,26 @@ void ScreenModel::write_char(unsigned char c) {
     }
 }
 
+void ScreenModel::write_text(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 32) {
+            write_char(static_cast<unsigned char>(text[i++]));
+            continue;
+        }
+        if (column_ > width) end_line();
+        std::size_t room = static_cast<std::size_t>(width - column_ + 1);
+        std::size_t run = 0;
+        while (run < room && i + run < text.size() &&
+               static_cast<unsigned char>(text[i + run]) >= 32) {
+            ++run;
+        }
+        std::memcpy(&cells_[static_cast<std::size_t>(index(row_, column_))], text.data() + i, run);
+        column_ += static_cast<int>(run);
+        i += run;
+    }
+}
+
 void ScreenModel::put_glyph(unsigned char c) {
     if (column_ > width) end_line();
     set_cell(row_, column_, c);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace textio {
 
@@ -26,6 +27,9 @@ class ScreenModel {
 
     /// Writes one character of printed text; control characters act on the cursor.
     void write_char(unsigned char c);
+    /// Writes a whole item: the same as writing its characters one by one, with runs of shown
+    /// characters copied into a row at once.
+    void write_text(std::string_view text);
     /// Writes one character as it is shown, whatever its code.
     void put_glyph(unsigned char c);
     /// To column 1 of the next row, scrolling the text window from row 24 or 25.

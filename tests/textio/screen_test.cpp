@@ -291,3 +291,40 @@ TEST(ScreenGlyphs, EveryByteIsOneVisibleCharacter) {
 }
 
 }  // namespace
+
+TEST(ScreenModelText, WholeItemsEqualCharacterByCharacter) {
+    std::mt19937 random(7);
+    const std::string alphabet = "abc XYZ 0123\t\r\n\a\x0b\x1c\x1d\x1e\x1f\x01";
+    for (int round = 0; round < 200; ++round) {
+        ScreenModel by_item;
+        ScreenModel by_char;
+        for (int item = 0; item < 30; ++item) {
+            std::string text;
+            int length = static_cast<int>(random() % 120);
+            for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+            by_item.write_text(text);
+            for (char ch : text) by_char.write_char(static_cast<unsigned char>(ch));
+        }
+        ASSERT_EQ(by_item.row(), by_char.row());
+        ASSERT_EQ(by_item.column(), by_char.column());
+        for (int row = 1; row <= ScreenModel::height; ++row) {
+            ASSERT_EQ(by_item.row_text(row), by_char.row_text(row)) << "row " << row;
+        }
+    }
+}
+
+TEST(StreamFormText, WholeItemsEqualCharacterByCharacter) {
+    std::mt19937 random(11);
+    const std::string alphabet = "abcdefgh XYZ\t\r\n\x01\x1a\x80\xff";
+    StreamForm by_item;
+    StreamForm by_char;
+    for (int item = 0; item < 2000; ++item) {
+        std::string text;
+        int length = static_cast<int>(random() % 40);
+        for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        by_item.write_text(text);
+        for (char ch : text) by_char.write_char(static_cast<unsigned char>(ch));
+        ASSERT_EQ(by_item.column(), by_char.column()) << "after item " << item;
+    }
+    EXPECT_EQ(by_item.take(), by_char.take());
+}
