@@ -195,6 +195,23 @@ TEST(Conversion, ThousandControlLinesAreAllowed) {
     EXPECT_EQ(run.status, 0) << run.output.substr(run.output.size() - 200);
 }
 
+TEST(Conversion, LineNumbersStopAt32767) {
+    // 32767 lines convert; a 32768th makes the 16-bit line counter overflow.
+    std::string source = "!A,32765\r\n--\r\n";
+    for (int i = 0; i < 32765; ++i) source += "x\r\n";
+    ScratchDir dir;
+    write_file(dir.file("full.scr"), source);
+    write_file(dir.file("over.scr"), source + "one too many\r\n");
+    RunResult full = run_velpanel(dir.path(), {"full.scr"});
+    EXPECT_EQ(full.status, 0);
+    EXPECT_NE(full.output.find("Preprocessing line: 32767 \r\n"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("FULL.VSF")).size(), source.size() + 7);
+    RunResult over = run_velpanel(dir.path(), {"over.scr"});
+    EXPECT_EQ(over.status, 2);
+    EXPECT_NE(over.output.find("\r\nOverflow in line 21 of module VELPANEL at address "),
+              std::string::npos);
+}
+
 struct RuntimeCase {
     std::string name;
     std::string file_name;
