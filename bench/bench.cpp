@@ -47,6 +47,15 @@ Sample finish(pid_t pid, std::chrono::steady_clock::time_point start) {
     return {seconds, usage.ru_maxrss};
 }
 
+[[noreturn]] void exec_in(const std::string& dir, const std::vector<std::string>& argv) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
 Sample run_redirected(const std::string& dir, const std::vector<std::string>& argv) {
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
@@ -55,12 +64,7 @@ Sample run_redirected(const std::string& dir, const std::vector<std::string>& ar
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        exec_in(dir, argv);
     }
     return finish(pid, start);
 }
@@ -72,14 +76,7 @@ Sample run_on_terminal(const std::string& dir, const std::vector<std::string>& a
     int master = -1;
     auto start = std::chrono::steady_clock::now();
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
+    if (pid == 0) exec_in(dir, argv);
     char buffer[4096];
     terminal_bytes = 0;
     for (;;) {
