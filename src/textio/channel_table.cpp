@@ -15,10 +15,10 @@ struct ChannelTable {
     bool end_action_pending = false;
 };
 
-ChannelTable& table() {
-    static ChannelTable channels;
-    return channels;
-}
+// A plain object: every operation on a channel looks it up here.
+ChannelTable the_channels;
+
+ChannelTable& table() { return the_channels; }
 
 void register_end_action() {
     ChannelTable& channels = table();

@@ -25,11 +25,6 @@ NumberForm number_form(std::int16_t value) {
     return form;
 }
 
-bool starts_new_line(std::size_t length, int column) {
-    long left = (width + 1) - column;
-    return column != 1 && static_cast<long>(length) > left;
-}
-
 TabMove tab_move(std::int16_t n, int column) {
     int target = std::max(n - 1, 0) % width + 1;
     if (column > target) return TabMove{true, target - 1};

@@ -20,7 +20,10 @@ NumberForm number_form(std::int16_t value);
 /// Whether an item of `length` characters at `column` has to start on the next line: it does
 /// not fit in the columns left (81 - column, negative on a long redirected line) and the column
 /// is not already 1.
-bool starts_new_line(std::size_t length, int column);
+inline bool starts_new_line(std::size_t length, int column) {
+    long left = 81 - column;
+    return column != 1 && static_cast<long>(length) > left;
+}
 
 /// What tab_to(n) does from `column`: end the line first or not, then write `blanks` blanks.
 struct TabMove {
