@@ -40,12 +40,14 @@ void normalising_pass(const Text& work_file) {
     PassState& s = passes();
     const Text& terminator = names().line_terminator;
     s.line_counter = 1;
-    while (!at_end(source_channel)) {
+    bool more = !at_end(source_channel);
+    while (more) {
         show_progress(preprocessing_label());
         s.current_line = read_line(source_channel);
         write_text(work_channel, trim_right(s.current_line) + terminator);
         // Counted only when another line follows, so a file of 32767 lines still fits.
-        if (!at_end(source_channel)) s.line_counter = add16(s.line_counter, 1);
+        more = !at_end(source_channel);
+        if (more) s.line_counter = add16(s.line_counter, 1);
     }
     close_channel(work_channel);
     open_input(work_file, work_channel);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 namespace textio {
 
@@ -55,10 +54,6 @@ void StreamForm::write_text(std::string_view text) {
 void StreamForm::end_line() {
     pending_ += "\r\n";
     column_ = 1;
-}
-
-std::string StreamForm::take() {
-    return std::exchange(pending_, std::string());
 }
 
 }  // namespace textio

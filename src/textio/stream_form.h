@@ -22,8 +22,6 @@ class StreamForm {
     std::string_view pending() const { return pending_; }
     /// Forgets the pending bytes, keeping the room they took for the next ones.
     void clear() { pending_.clear(); }
-    /// The bytes composed since the last call.
-    std::string take();
 
   private:
     void advance(unsigned char c);

@@ -143,7 +143,8 @@ TEST(ScreenStreamForm, BytesUnchangedWithCrLfLineEndsAndTabStops) {
     EXPECT_EQ(stream.column(), 1);
     for (int i = 0; i < 100; ++i) stream.write_char('x');
     EXPECT_EQ(stream.column(), 101);
-    EXPECT_EQ(stream.take(), "ab\tc\r\n" + std::string(100, 'x'));
+    EXPECT_EQ(stream.pending(), "ab\tc\r\n" + std::string(100, 'x'));
+    stream.clear();
     EXPECT_FALSE(stream.has_pending());
 }
 
@@ -326,5 +327,5 @@ TEST(StreamFormText, WholeItemsEqualCharacterByCharacter) {
         for (char ch : text) by_char.write_char(static_cast<unsigned char>(ch));
         ASSERT_EQ(by_item.column(), by_char.column()) << "after item " << item;
     }
-    EXPECT_EQ(by_item.take(), by_char.take());
+    EXPECT_EQ(by_item.pending(), by_char.pending());
 }
