@@ -67,6 +67,35 @@ class RuntimeError : public std::exception {
     CallSite site_;
 };
 
+/// The run-time error numbers, each named after its message (see error_message).
+namespace error {
+inline constexpr int illegal_function_call = 5;
+inline constexpr int overflow = 6;
+inline constexpr int type_mismatch = 13;
+inline constexpr int out_of_string_space = 14;
+inline constexpr int no_resume = 19;
+inline constexpr int resume_without_error = 20;
+inline constexpr int device_timeout = 24;
+inline constexpr int device_fault = 25;
+inline constexpr int out_of_paper = 27;
+inline constexpr int bad_file_name_or_number = 52;
+inline constexpr int file_not_found = 53;
+inline constexpr int bad_file_mode = 54;
+inline constexpr int file_already_open = 55;
+inline constexpr int device_io_error = 57;
+inline constexpr int disk_full = 61;
+inline constexpr int input_past_end = 62;
+inline constexpr int bad_record_number = 63;
+inline constexpr int bad_file_name = 64;
+inline constexpr int too_many_files = 67;
+inline constexpr int device_unavailable = 68;
+inline constexpr int permission_denied = 70;
+inline constexpr int disk_not_ready = 71;
+inline constexpr int disk_media_error = 72;
+inline constexpr int path_file_access_error = 75;
+inline constexpr int path_not_found = 76;
+}  // namespace error
+
 /// The message text of an error number; "Unprintable error" for numbers without one.
 const char* error_message(int number);
 
