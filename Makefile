@@ -43,10 +43,13 @@ fuzz: deps
 	@cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	@scripts/run-fuzzers.sh build-fuzz/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-# Whole-program timings beside cp and the block I/O floor (not part of `make test`).
+# Whole-program timings beside cp and the block I/O floor, and callgrind's instruction counts
+# (not part of `make test`). BENCH_ROUNDS sets the rounds of the timings.
+BENCH_ROUNDS ?= 21
 bench: build
+	@scripts/install-deps.sh valgrind
 	@cmake --build $(BUILD) --target bench block_floor -j $(JOBS)
-	@$(BUILD)/bench/bench $(BUILD)/velpanel $(BUILD)/bench/block_floor
+	@$(BUILD)/bench/bench $(BUILD)/velpanel $(BUILD)/bench/block_floor $(BENCH_ROUNDS)
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

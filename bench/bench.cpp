@@ -1,9 +1,13 @@
 // Whole-program timings: velpanel on generated screen files, redirected and on a pseudo-terminal,
-// beside cp and the block I/O floor, with the peak memory of each run.
+// beside cp and the block I/O floor, with the peak memory of each run; then the instructions a
+// line from callgrind, which a busy machine cannot disturb.
+//
+// The programs take turns within each round, starting with a different one each round, so that
+// a slow spell of the machine falls on all of them; the ratios are taken within a round and their
+// median is shown.
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +17,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,13 +27,16 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Sample {
-    double seconds;
-    long peak_kib;
+    double seconds = 0;
+    long peak_kib = 0;
 };
 
+using Argv = std::vector<std::string>;
+
 // Screens of 7 lines; lines about 25 bytes, so 32,000 lines stay within six-digit offsets.
+// Below 40 lines: one screen of the lines left after its control and separator lines.
 void generate(const std::string& path, int total_lines) {
-    int screens = std::min(1000, total_lines / 40);
+    int screens = std::max(1, std::min(1000, total_lines / 40));
     int block = (total_lines - screens - screens) / screens;
     std::ofstream out(path, std::ios::binary);
     for (int s = 1; s <= screens; ++s) out << "!SCREEN" << s << "," << block << " screen\r\n";
@@ -47,7 +56,7 @@ Sample finish(pid_t pid, std::chrono::steady_clock::time_point start) {
     return {seconds, usage.ru_maxrss};
 }
 
-[[noreturn]] void exec_in(const std::string& dir, const std::vector<std::string>& argv) {
+[[noreturn]] void exec_in(const std::string& dir, const Argv& argv) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -56,92 +65,213 @@ Sample finish(pid_t pid, std::chrono::steady_clock::time_point start) {
     _exit(127);
 }
 
-Sample run_redirected(const std::string& dir, const std::vector<std::string>& argv) {
+// Standard input and output on /dev/null; standard error to `error_fd` (or /dev/null).
+Sample run_redirected(const std::string& dir, const Argv& argv, int error_fd = -1) {
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
-        dup2(null, 2);
+        dup2(error_fd >= 0 ? error_fd : null, 2);
         exec_in(dir, argv);
     }
     return finish(pid, start);
 }
 
 // The terminal run: the program's screen goes to a pseudo-terminal that this process drains.
-Sample run_on_terminal(const std::string& dir, const std::vector<std::string>& argv,
-                       long& terminal_bytes) {
+Sample run_on_terminal(const std::string& dir, const Argv& argv) {
     winsize size{25, 80, 0, 0};
     int master = -1;
     auto start = std::chrono::steady_clock::now();
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) exec_in(dir, argv);
     char buffer[4096];
-    terminal_bytes = 0;
-    for (;;) {
-        ssize_t got = read(master, buffer, sizeof buffer);
-        if (got <= 0) break;
-        terminal_bytes += got;
+    while (read(master, buffer, sizeof buffer) > 0) {
     }
     close(master);
     return finish(pid, start);
 }
 
-Sample median(std::vector<Sample> samples) {
-    std::sort(samples.begin(), samples.end(),
-              [](const Sample& a, const Sample& b) { return a.seconds < b.seconds; });
-    Sample m = samples[samples.size() / 2];
-    for (const auto& s : samples) m.peak_kib = std::max(m.peak_kib, s.peak_kib);
-    return m;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-template <typename Run>
-Sample measure(int repeats, Run run) {
+/// One program's runs over all rounds.
+struct Series {
+    const char* name;
+    std::function<Sample()> run;
     std::vector<Sample> samples;
-    for (int i = 0; i < repeats; ++i) samples.push_back(run());
-    return median(samples);
+
+    double seconds(std::size_t round) const { return samples[round].seconds; }
+    double median_ms() const {
+        std::vector<double> s;
+        for (const auto& sample : samples) s.push_back(sample.seconds * 1e3);
+        return median(s);
+    }
+    long peak_kib() const {
+        long peak = 0;
+        for (const auto& sample : samples) peak = std::max(peak, sample.peak_kib);
+        return peak;
+    }
+};
+
+void run_rounds(std::vector<Series>& series, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            Series& s = series[(i + static_cast<std::size_t>(round)) % series.size()];
+            s.samples.push_back(s.run());
+        }
+    }
+}
+
+// Median over the rounds of a / b, each pair from the same round.
+double ratio(const Series& a, const Series& b) {
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < a.samples.size(); ++r)
+        ratios.push_back(a.seconds(r) / b.seconds(r));
+    return median(ratios);
+}
+
+void print_cell(const Series& s) {
+    std::printf(" | %8.2f ms %6ld KiB", s.median_ms(), s.peak_kib());
+}
+
+void time_size(const std::string& dir, const std::string& velpanel, const std::string& floor,
+               int lines, int rounds) {
+    generate(dir + "/bench.scr", lines);
+    // A failed conversion on the terminal would wait for a key, so one plain run comes first.
+    fs::remove(dir + "/BENCH.VSF");
+    run_redirected(dir, {velpanel, "bench.scr"});
+    if (!fs::exists(dir + "/BENCH.VSF")) {
+        std::fprintf(stderr, "velpanel made no BENCH.VSF in %s\n", dir.c_str());
+        std::exit(1);
+    }
+    std::vector<Series> series = {
+        {"cp",
+         [&] {
+             return run_redirected(dir, {"/bin/cp", "bench.scr", "copy.scr"});
+         },
+         {}},
+        {"floor",
+         [&] {
+             return run_redirected(dir, {floor, "bench.scr", "FLOOR.TMP", "FLOOR.VSF"});
+         },
+         {}},
+        {"redirected",
+         [&] {
+             return run_redirected(dir, {velpanel, "bench.scr"});
+         },
+         {}},
+        {"pty",
+         [&] {
+             return run_on_terminal(dir, {velpanel, "bench.scr"});
+         },
+         {}},
+    };
+    run_rounds(series, rounds);
+    std::printf("%-6d %8ju", lines, static_cast<std::uintmax_t>(fs::file_size(dir + "/bench.scr")));
+    for (const auto& s : series) print_cell(s);
+    std::printf(" | %5.2f %5.2f\n", ratio(series[2], series[1]), ratio(series[3], series[2]));
+}
+
+// The instructions of one redirected run as callgrind counts them (user space only), or -1.
+long long instructions(const std::string& dir, const std::string& valgrind,
+                       const std::string& velpanel) {
+    std::string log = dir + "/callgrind.log";
+    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    run_redirected(
+        dir,
+        {valgrind, "--tool=callgrind", "--callgrind-out-file=/dev/null", velpanel, "bench.scr"},
+        fd);
+    close(fd);
+    std::ifstream in(log);
+    std::string line;
+    long long collected = -1;
+    while (std::getline(in, line)) {
+        auto at = line.find("Collected :");
+        if (at != std::string::npos) collected = std::atoll(line.c_str() + at + 11);
+    }
+    return collected;
+}
+
+std::string find_valgrind() {
+    for (const char* path : {"/usr/bin/valgrind", "/usr/local/bin/valgrind"}) {
+        if (access(path, X_OK) == 0) return path;
+    }
+    return "";
+}
+
+void count_instructions(const std::string& dir, const std::string& velpanel) {
+    std::string valgrind = find_valgrind();
+    if (valgrind.empty()) {
+        std::printf("callgrind: valgrind not found, no instruction counts\n");
+        return;
+    }
+    constexpr int small = 3;
+    constexpr int large = 32000;
+    generate(dir + "/bench.scr", small);
+    long long start_up = instructions(dir, valgrind, velpanel);
+    generate(dir + "/bench.scr", large);
+    long long total = instructions(dir, valgrind, velpanel);
+    if (start_up < 0 || total < 0) {
+        std::printf("callgrind: no count in valgrind's output\n");
+        return;
+    }
+    std::printf(
+        "callgrind, user space: %d lines %lld instructions, %.0f a line (%.0f a line beyond the "
+        "%d-line run's %lld)\n",
+        large, total, static_cast<double>(total) / large,
+        static_cast<double>(total - start_up) / (large - small), small, start_up);
+}
+
+// The fixed cost: a 3-line file, velpanel against the floor, both redirected.
+void time_start_up(const std::string& dir, const std::string& velpanel, const std::string& floor,
+                   int rounds) {
+    generate(dir + "/bench.scr", 3);
+    std::vector<Series> series = {
+        {"floor",
+         [&] {
+             return run_redirected(dir, {floor, "bench.scr", "FLOOR.TMP", "FLOOR.VSF"});
+         },
+         {}},
+        {"redirected",
+         [&] {
+             return run_redirected(dir, {velpanel, "bench.scr"});
+         },
+         {}},
+    };
+    run_rounds(series, rounds);
+    std::printf("start-up, 3 lines: floor %.2f ms %ld KiB, velpanel %.2f ms %ld KiB, ratio %.2f\n",
+                series[0].median_ms(), series[0].peak_kib(), series[1].median_ms(),
+                series[1].peak_kib(), ratio(series[1], series[0]));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench VELPANEL BLOCK_FLOOR [REPEATS]\n");
+        std::fprintf(stderr, "usage: bench VELPANEL BLOCK_FLOOR [ROUNDS]\n");
         return 2;
     }
     std::string velpanel = fs::absolute(argv[1]);
     std::string floor = fs::absolute(argv[2]);
-    int repeats = argc > 3 ? std::atoi(argv[3]) : 11;
-    std::string dir = (fs::temp_directory_path() / "velpanel-bench").string();
-    fs::create_directories(dir);
-    std::printf("%-7s %9s | %-22s | %-22s | %-22s | %-22s | %s\n", "lines", "bytes", "cp",
-                "block I/O floor", "velpanel >/dev/null", "velpanel on a pty", "ratios");
-    for (int lines : {1000, 8000, 32000}) {
-        std::string source = dir + "/bench.scr";
-        generate(source, lines);
-        auto size = fs::file_size(source);
-        Sample cp = measure(repeats, [&] {
-            return run_redirected(dir, {"/bin/cp", "bench.scr", "copy.scr"});
-        });
-        Sample io = measure(repeats, [&] {
-            return run_redirected(dir, {floor, "bench.scr", "FLOOR.TMP", "FLOOR.VSF"});
-        });
-        Sample redirected = measure(repeats, [&] {
-            return run_redirected(dir, {velpanel, "bench.scr"});
-        });
-        long terminal_bytes = 0;
-        Sample terminal = measure(repeats, [&] {
-            return run_on_terminal(dir, {velpanel, "bench.scr"}, terminal_bytes);
-        });
-        std::printf(
-            "%-7d %9ju | %8.2f ms %7ld KiB | %8.2f ms %7ld KiB | %8.2f ms %7ld KiB | %8.2f ms %7ld "
-            "KiB | redirected/floor %.2f, pty/redirected %.2f, pty output %ld bytes\n",
-            lines, static_cast<std::uintmax_t>(size), cp.seconds * 1e3, cp.peak_kib,
-            io.seconds * 1e3, io.peak_kib, redirected.seconds * 1e3, redirected.peak_kib,
-            terminal.seconds * 1e3, terminal.peak_kib, redirected.seconds / io.seconds,
-            terminal.seconds / redirected.seconds, terminal_bytes);
+    int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 21;
+    // No dot in the name: the program sees its directory under its DOS name.
+    std::string pattern = (fs::temp_directory_path() / "velpanel-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
     }
+    std::string dir = pattern;
+    std::printf("medians of %d rounds; ratios are medians of the per-round ratios\n", rounds);
+    std::printf("%-6s %8s | %-20s | %-20s | %-20s | %-20s | %s\n", "lines", "bytes", "cp",
+                "block I/O floor (C)", "velpanel >/dev/null", "velpanel on a pty",
+                "redir/floor pty/redir");
+    for (int lines : {1000, 8000, 32000}) time_size(dir, velpanel, floor, lines, rounds);
+    time_start_up(dir, velpanel, floor, rounds);
+    count_instructions(dir, velpanel);
     fs::remove_all(dir);
     return 0;
 }

@@ -1,39 +1,34 @@
-// The I/O floor of one conversion: the source read once, the work file written once and read
-// twice, the target written once, all in 512-byte blocks, with nothing else done.
+/* The I/O floor of one conversion: the source read once, the work file written once and read
+ * twice, the target written once, all in 512-byte blocks, with nothing else done. Written in C
+ * so that its start-up is a plain C process's and the ratio against it is not flattered. */
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <string>
+enum { block = 512 };
 
-namespace {
-
-constexpr std::size_t block = 512;
-
-int open_or_die(const std::string& path, int flags) {
-    int fd = open(path.c_str(), flags, 0644);
+static int open_or_die(const char* path, int flags) {
+    int fd = open(path, flags, 0644);
     if (fd < 0) {
-        std::perror(path.c_str());
+        perror(path);
         _exit(1);
     }
     return fd;
 }
 
-// Copies `in` to `out` (or only reads it when out is -1) a block at a time.
-void pump(int in, int out) {
+/* Copies `in` to `out` (or only reads it when out is -1) a block at a time. */
+static void pump(int in, int out) {
     char buffer[block];
     for (;;) {
         ssize_t got = read(in, buffer, block);
         if (got <= 0) return;
-        if (out >= 0 && write(out, buffer, static_cast<std::size_t>(got)) != got) _exit(1);
+        if (out >= 0 && write(out, buffer, (size_t)got) != got) _exit(1);
     }
 }
 
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: block_floor SOURCE WORK TARGET\n");
+        fprintf(stderr, "usage: block_floor SOURCE WORK TARGET\n");
         return 2;
     }
     int source = open_or_die(argv[1], O_RDONLY);
