@@ -26,11 +26,14 @@ asan-test:
 	@cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-# The end-to-end tests once more with every run of the program under valgrind's memcheck.
+# The end-to-end tests once more with every run of the program under valgrind's memcheck, on a
+# build with the shared C library, whose heap functions memcheck replaces.
 VALGRIND = valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite
-valgrind: build
+valgrind: deps
 	@scripts/install-deps.sh valgrind
-	VELPANEL_WRAPPER="$(VALGRIND)" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) \
+	@cmake -S . -B build-valgrind -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELPANEL_STATIC=OFF >/dev/null
+	@cmake --build build-valgrind -j $(JOBS)
+	VELPANEL_WRAPPER="$(VALGRIND)" ctest --test-dir build-valgrind --output-on-failure -j $(JOBS) \
 		-R '^(Conversion|Property|Faults)\.|terminal_end_to_end'
 
 # The libFuzzer targets, built with clang, each run for a bounded time (seconds).
@@ -52,4 +55,4 @@ bench: build
 	@$(BUILD)/bench/bench $(BUILD)/velpanel $(BUILD)/bench/block_floor $(BENCH_ROUNDS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-valgrind
