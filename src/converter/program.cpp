@@ -98,8 +98,9 @@ std::int32_t step_after(std::int32_t step) {
 ResumePoint error_trap() {
     std::uint16_t number = error_number();
     std::int32_t step = error_step();
-    if (number == 53 && step == stale_work_file_step) return resume_next();
-    if ((number == 53 || number == 64) && step == conversion_step) {
+    if (number == error::file_not_found && step == stale_work_file_step) return resume_next();
+    if ((number == error::file_not_found || number == error::bad_file_name) &&
+        step == conversion_step) {
         print_line();
         print_line("-->  File specified does not exist.  Please try again.");
         print_line();

@@ -27,7 +27,7 @@ constexpr std::array<bool, 256> line_specials = [] {
 
 Channel& open_channel(int number) {
     Channel* channel = find_channel(number);
-    if (channel == nullptr) raise_error(52);
+    if (channel == nullptr) raise_error(error::bad_file_name_or_number);
     return *channel;
 }
 
@@ -70,7 +70,7 @@ inline void give_back(Channel& channel) {
 }
 
 inline void append_byte(std::string& line, int byte) {
-    if (line.size() == longest_line) raise_error(5);
+    if (line.size() == longest_line) raise_error(error::illegal_function_call);
     line.push_back(static_cast<char>(byte));
 }
 
@@ -81,14 +81,14 @@ inline void append_plain_run(Channel& channel, std::string& line) {
     const unsigned char* stop = start;
     while (stop != end && !line_specials[*stop]) ++stop;
     auto count = static_cast<std::size_t>(stop - start);
-    if (line.size() + count > longest_line) raise_error(5);
+    if (line.size() + count > longest_line) raise_error(error::illegal_function_call);
     line.append(reinterpret_cast<const char*>(start), count);
     channel.index = static_cast<std::uint16_t>(channel.index + count);
 }
 
 void write_out_or_raise(Channel& channel) {
     int error = write_out(channel);
-    if (error == 61) release_channel(channel.number);
+    if (error == error::disk_full) release_channel(channel.number);
     if (error != 0) raise_error(error);
 }
 
@@ -96,9 +96,9 @@ void write_out_or_raise(Channel& channel) {
 
 Text read_line(int channel, const Where& where) {
     SiteScope scope(where);
-    Channel& in = input_channel(channel, 62);
+    Channel& in = input_channel(channel, error::input_past_end);
     int byte = next_byte(in);
-    if (byte < 0) raise_error(62);
+    if (byte < 0) raise_error(error::input_past_end);
     // One buffer kept across calls: a line costs no growth of its own, only the copy into Text.
     static std::string line;
     line.clear();
@@ -120,13 +120,13 @@ Text read_line(int channel, const Where& where) {
 
 Text read_bytes(int channel, std::int16_t count, const Where& where) {
     SiteScope scope(where);
-    Channel& in = input_channel(channel, 62);
-    if (count < 0) raise_error(5);
+    Channel& in = input_channel(channel, error::input_past_end);
+    if (count < 0) raise_error(error::illegal_function_call);
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(count));
     while (bytes.size() < static_cast<std::size_t>(count)) {
         int byte = next_byte(in);
-        if (byte < 0) raise_error(62);
+        if (byte < 0) raise_error(error::input_past_end);
         bytes.push_back(static_cast<char>(byte));
     }
     return Text(bytes);
@@ -134,7 +134,7 @@ Text read_bytes(int channel, std::int16_t count, const Where& where) {
 
 bool at_end(int channel, const Where& where) {
     SiteScope scope(where);
-    Channel& in = input_channel(channel, 54);
+    Channel& in = input_channel(channel, error::bad_file_mode);
     if (next_byte(in) < 0) return true;
     give_back(in);
     return false;
@@ -157,7 +157,7 @@ void set_position(int channel, std::int32_t byte_position, const Where& where) {
         open.fill = 0;
         open.index = 0;
     }
-    if (byte_position < 1) raise_error(63);
+    if (byte_position < 1) raise_error(error::bad_record_number);
     if (int error = host::seek_to(open.fd, byte_position - 1)) {
         raise_error(host::transfer_error(error));
     }
@@ -168,7 +168,7 @@ void set_position(int channel, std::int32_t byte_position, const Where& where) {
 void write_text(int channel, const Text& text, const Where& where) {
     SiteScope scope(where);
     Channel& out = open_channel(channel);
-    if (out.mode != ChannelMode::output) raise_error(54);
+    if (out.mode != ChannelMode::output) raise_error(error::bad_file_mode);
     std::string_view bytes = text.view();
     while (!bytes.empty()) {
         if (out.index == block_size) write_out_or_raise(out);

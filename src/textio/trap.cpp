@@ -22,7 +22,7 @@ TrapState& trap() {
 
 void leave_trap() {
     TrapState& t = trap();
-    if (!t.running) raise_error(20);
+    if (!t.running) raise_error(error::resume_without_error);
     t.running = false;
     t.number = 0;
     t.pending.reset();
