@@ -6,6 +6,7 @@
 #include "textio/channels.h"
 #include "textio/console.h"
 #include "textio/numbers.h"
+#include "textio/screen.h"
 #include "textio/strings.h"
 
 namespace converter {
@@ -141,7 +142,8 @@ void copying_pass() {
     while (s.last_carried_line >= s.line_counter) {
         show_progress(writing_label());
         s.current_line = read_line(work_channel);
-        if (s.current_line.length() > 80) print_line(" ** WARNING: Line longer than 80 chars!");
+        if (s.current_line.length() > ScreenModel::width)
+            print_line(" ** WARNING: Line longer than 80 chars!");
         write_text(target_channel, s.current_line + terminator);
         // The last carried line may be 32767; the counter must not pass it.
         if (s.line_counter == s.last_carried_line) break;

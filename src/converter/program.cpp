@@ -7,6 +7,7 @@
 #include "textio/channels.h"
 #include "textio/console.h"
 #include "textio/ends.h"
+#include "textio/screen.h"
 #include "textio/trap.h"
 
 namespace converter {
@@ -14,8 +15,6 @@ namespace converter {
 using namespace textio;
 
 namespace {
-
-constexpr std::int16_t screen_width = 80;
 
 const char* const banner_lines[] = {
     "VELLANDOR SCREEN FILE CONVERSION UTILITY",
@@ -108,7 +107,7 @@ ResumePoint error_trap() {
         close_all();
         return resume_at(name_step);
     }
-    disarm_error_trap();
+    disarm_error_trap_and_rethrow();
     std::abort();  // not reached: disarming while the trap runs raises the pending error again
 }
 
@@ -116,7 +115,7 @@ ResumePoint error_trap() {
 
 std::int16_t centre_column(const Text& line) {
     StepScope scope(centre_column_step);
-    return static_cast<std::int16_t>(std::abs((screen_width - line.length()) / 2));
+    return static_cast<std::int16_t>(std::abs((ScreenModel::width - line.length()) / 2));
 }
 
 void main_program() {

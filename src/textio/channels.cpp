@@ -25,14 +25,15 @@ constexpr std::array<bool, 256> line_specials = [] {
     return specials;
 }();
 
-Channel& open_channel(int number) {
+// The channel open under `number`; error 52 when there is none.
+Channel& channel_in_use(int number) {
     Channel* channel = find_channel(number);
     if (channel == nullptr) raise_error(error::bad_file_name_or_number);
     return *channel;
 }
 
 Channel& input_channel(int number, int wrong_mode_error) {
-    Channel& channel = open_channel(number);
+    Channel& channel = channel_in_use(number);
     if (channel.mode != ChannelMode::input) raise_error(wrong_mode_error);
     return channel;
 }
@@ -142,7 +143,7 @@ bool at_end(int channel, const Where& where) {
 
 std::int32_t position(int channel, const Where& where) {
     SiteScope scope(where);
-    const Channel& open = open_channel(channel);
+    const Channel& open = channel_in_use(channel);
     std::int64_t next = open.mode == ChannelMode::input ? open.file_offset - open.fill + open.index
                                                         : open.file_offset + open.index;
     return static_cast<std::int32_t>(next + 1);
@@ -150,7 +151,7 @@ std::int32_t position(int channel, const Where& where) {
 
 void set_position(int channel, std::int32_t byte_position, const Where& where) {
     SiteScope scope(where);
-    Channel& open = open_channel(channel);
+    Channel& open = channel_in_use(channel);
     if (open.mode == ChannelMode::output) {
         write_out_or_raise(open);
     } else {
@@ -167,7 +168,7 @@ void set_position(int channel, std::int32_t byte_position, const Where& where) {
 
 void write_text(int channel, const Text& text, const Where& where) {
     SiteScope scope(where);
-    Channel& out = open_channel(channel);
+    Channel& out = channel_in_use(channel);
     if (out.mode != ChannelMode::output) raise_error(error::bad_file_mode);
     std::string_view bytes = text.view();
     while (!bytes.empty()) {

@@ -34,7 +34,7 @@ void arm_error_trap() {
     if (!trap().stopped) trap().armed = true;
 }
 
-void disarm_error_trap() {
+void disarm_error_trap_and_rethrow() {
     TrapState& t = trap();
     t.armed = false;
     if (!t.running) return;
