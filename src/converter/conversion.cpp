@@ -5,6 +5,7 @@
 #include "converter/control_line.h"
 #include "converter/fatal_conversion.h"
 #include "converter/variables.h"
+#include "textio/channel_files.h"
 #include "textio/channels.h"
 #include "textio/console.h"
 #include "textio/numbers.h"

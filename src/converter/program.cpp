@@ -7,6 +7,7 @@
 #include "converter/conversion.h"
 #include "converter/naming.h"
 #include "converter/variables.h"
+#include "textio/channel_files.h"
 #include "textio/channels.h"
 #include "textio/console.h"
 #include "textio/ends.h"

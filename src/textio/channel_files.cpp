@@ -1,4 +1,6 @@
 // Opening, closing and deleting: the channel operations that name files.
+#include "textio/channel_files.h"
+
 #include <fcntl.h>
 
 #include <cerrno>

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "textio/channels.h"
+#include "textio/channel_files.h"
 #include "textio/end_actions.h"
 #include "textio/host_files.h"
 

@@ -1,11 +1,11 @@
 // text_value: the decimal form with its blanks, exponent and type marks, and the &H / &O forms.
+#include "textio/text_value.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
-
-#include "textio/numbers.h"
 
 namespace textio {
 
