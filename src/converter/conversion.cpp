@@ -9,6 +9,7 @@
 #include "textio/channels.h"
 #include "textio/console.h"
 #include "textio/numbers.h"
+#include "textio/progress_row.h"
 #include "textio/screen.h"
 #include "textio/strings.h"
 
@@ -46,22 +47,16 @@ const Text& writing_label() {
     return label;
 }
 
-// The pass's row, rewritten in place: the label and the number of the line at hand.
-void show_progress(const Text& label, std::int16_t line) {
-    cursor_to_column1();
-    print_text(label);
-    print_number(line);
-}
-
 // Pass 1: the source, trailing blanks removed, into the work file with one terminator.
 void normalising_pass(PassState& s, const Text& work_file) {
     const Text& terminator = names().line_terminator;
+    ProgressRow progress(preprocessing_label());
     s.line_counter = 1;
     bool more = !at_end(source_channel);
     while (more) {
-        show_progress(preprocessing_label(), s.line_counter);
-        s.current_line = read_line(source_channel);
-        write_text(work_channel, trim_right(s.current_line) + terminator);
+        progress.print(s.line_counter);
+        std::string_view line = next_line(source_channel);
+        write_line(work_channel, without_trailing_blanks(line), terminator);
         // Counted only when another line follows, so a file of 32767 lines still fits.
         more = !at_end(source_channel);
         if (more) s.line_counter = add16(s.line_counter, 1);
@@ -88,10 +83,11 @@ void scan_control_line(PassState& s) {
 
 // Pass 2: the control lines at the top, up to the first line that is none.
 void control_scan(PassState& s) {
+    ProgressRow progress(reading_label());
     s.line_counter = 1;
     bool more = true;
     while (more) {
-        show_progress(reading_label(), s.line_counter);
+        progress.print(s.line_counter);
         s.current_line = read_line(work_channel);
         if (!is_control_line(s.current_line)) {
             more = false;
@@ -105,14 +101,14 @@ void control_scan(PassState& s) {
 }
 
 // Pass 3, one screen block: as many lines as its control line declares.
-void measure_block(PassState& s, std::int16_t s_index) {
+void measure_block(PassState& s, std::int16_t s_index, ProgressRow& progress) {
     std::int16_t count = s.screen_length[s_index];
     for (std::int32_t i = 1; i <= count; ++i) {
         if (at_end(work_channel))
             fatal_conversion_error(FormatFault::unexpected_end, s.line_counter);
         s.line_counter = add16(s.line_counter, 1);
-        show_progress(reading_label(), s.line_counter);
-        read_line(work_channel);
+        progress.print(s.line_counter);
+        skip_line(work_channel);
     }
 }
 
@@ -120,13 +116,14 @@ void measure_block(PassState& s, std::int16_t s_index) {
 void measuring_pass(PassState& s) {
     // Each control line grows by a comma and six digits, less the blanks its rewriting drops.
     s.offset_growth = -s.dropped_blanks;
+    ProgressRow progress(reading_label());
     for (std::int16_t index = 1; index <= s.control_line_count; ++index) {
         s.screen_position[index] = position(work_channel);
         s.offset_growth = add32(s.offset_growth, 7);
-        measure_block(s, index);
+        measure_block(s, index, progress);
         if (!at_end(work_channel) && index < s.control_line_count) {
             s.line_counter = add16(s.line_counter, 1);
-            read_line(work_channel);
+            skip_line(work_channel);
         }
     }
     s.last_carried_line = s.line_counter;
@@ -137,8 +134,9 @@ void measuring_pass(PassState& s) {
 // Pass 4: the control lines with their offset fields.
 void rewriting_pass(PassState& s) {
     const Text& terminator = names().line_terminator;
+    ProgressRow progress(writing_label());
     for (s.line_counter = 1; s.line_counter <= s.control_line_count; ++s.line_counter) {
-        show_progress(writing_label(), s.line_counter);
+        progress.print(s.line_counter);
         s.current_line = read_line(work_channel);
         std::int32_t offset = add32(s.screen_position[s.line_counter], s.offset_growth);
         s.current_line = rewrite_control_line(s.current_line, offset);
@@ -149,12 +147,12 @@ void rewriting_pass(PassState& s) {
 // Pass 5: the separator and screen lines up to the last block's end, long ones warned about.
 void copying_pass(PassState& s) {
     const Text& terminator = names().line_terminator;
+    ProgressRow progress(writing_label());
     while (s.last_carried_line >= s.line_counter) {
-        show_progress(writing_label(), s.line_counter);
-        s.current_line = read_line(work_channel);
-        if (s.current_line.length() > ScreenModel::width)
-            print_line(" ** WARNING: Line longer than 80 chars!");
-        write_text(target_channel, s.current_line + terminator);
+        progress.print(s.line_counter);
+        std::string_view line = next_line(work_channel);
+        if (line.size() > ScreenModel::width) print_line(" ** WARNING: Line longer than 80 chars!");
+        write_line(target_channel, line, terminator);
         // The last carried line may be 32767; the counter must not pass it.
         if (s.line_counter == s.last_carried_line) break;
         s.line_counter = add16(s.line_counter, 1);

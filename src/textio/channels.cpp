@@ -25,10 +25,27 @@ Channel& input_channel(int number, int wrong_mode_error) {
     return channel;
 }
 
+Channel& output_channel(int number) {
+    Channel& channel = channel_in_use(number);
+    if (channel.mode != ChannelMode::output) raise_error(error::bad_file_mode);
+    return channel;
+}
+
 void write_out_or_raise(Channel& channel) {
     int error = write_out(channel);
     if (error == error::disk_full) release_channel(channel.number);
     if (error != 0) raise_error(error);
+}
+
+// Into the block buffer, each full block written out before the next byte goes in.
+void put_bytes(Channel& out, std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (out.index == block_size) write_out_or_raise(out);
+        std::size_t count = std::min(bytes.size(), block_size - out.index);
+        std::memcpy(out.buffer.data() + out.index, bytes.data(), count);
+        out.index = static_cast<std::uint16_t>(out.index + count);
+        bytes.remove_prefix(count);
+    }
 }
 
 }  // namespace
@@ -42,11 +59,21 @@ std::size_t Channel::read_block(unsigned char* into, std::size_t capacity) {
 
 Text read_line(int channel, const Where& where) {
     SiteScope scope(where);
+    return Text(next_line(channel, where));
+}
+
+std::string_view next_line(int channel, const Where& where) {
+    SiteScope scope(where);
     Channel& in = input_channel(channel, error::input_past_end);
-    // One buffer kept across calls: a line costs no growth of its own, only the copy into Text.
-    static std::string line;
-    if (!in.reader.read_line(line)) raise_error(error::input_past_end);
-    return Text(line);
+    std::string_view line;
+    if (!in.reader.next_line(line)) raise_error(error::input_past_end);
+    return line;
+}
+
+void skip_line(int channel, const Where& where) {
+    SiteScope scope(where);
+    Channel& in = input_channel(channel, error::input_past_end);
+    if (!in.reader.skip_line()) raise_error(error::input_past_end);
 }
 
 Text read_bytes(int channel, std::int16_t count, const Where& where) {
@@ -93,16 +120,17 @@ void set_position(int channel, std::int32_t byte_position, const Where& where) {
 
 void write_text(int channel, const Text& text, const Where& where) {
     SiteScope scope(where);
-    Channel& out = channel_in_use(channel);
-    if (out.mode != ChannelMode::output) raise_error(error::bad_file_mode);
-    std::string_view bytes = text.view();
-    while (!bytes.empty()) {
-        if (out.index == block_size) write_out_or_raise(out);
-        std::size_t count = std::min(bytes.size(), block_size - out.index);
-        std::memcpy(out.buffer.data() + out.index, bytes.data(), count);
-        out.index = static_cast<std::uint16_t>(out.index + count);
-        bytes.remove_prefix(count);
+    put_bytes(output_channel(channel), text.view());
+}
+
+void write_line(int channel, std::string_view line, const Text& terminator, const Where& where) {
+    SiteScope scope(where);
+    if (line.size() + terminator.view().size() > Text::max_length) {
+        raise_error(error::illegal_function_call);
     }
+    Channel& out = output_channel(channel);
+    put_bytes(out, line);
+    put_bytes(out, terminator.view());
 }
 
 }  // namespace textio

@@ -55,18 +55,6 @@ void end_line_now() {
     }
 }
 
-void put_item(std::string_view item) {
-    if (item.empty()) return;
-    if (starts_new_line(item.size(), column_now())) end_line_now();
-    ConsoleState& c = console_state();
-    if (redirected()) {
-        c.stream.write_text(item);
-    } else {
-        c.screen.write_text(item);
-    }
-    console_send(false);
-}
-
 void send_screen(ConsoleState& c) {
     if (!c.renderer) return;
     if (c.setup.owns_terminal && take_resized()) c.renderer->resize(terminal_size(c.setup.out_fd));
@@ -91,6 +79,19 @@ int mode_terminal(bool input_tty, bool output_tty) {
 }  // namespace
 
 ConsoleState the_console;
+
+void put_item(std::string_view item, bool plain) {
+    if (item.empty()) return;
+    if (starts_new_line(item.size(), column_now())) end_line_now();
+    ConsoleState& c = console_state();
+    if (!redirected()) {
+        c.screen.write_text(item);
+    } else if (plain) {
+        c.stream.write_plain(item);
+    } else {
+        c.stream.write_text(item);
+    }
+}
 
 void console_start_on(const ConsoleSetup& setup) {
     ConsoleState& c = console_state();
@@ -182,18 +183,21 @@ void clear_screen() {
 void print_text(const Text& text, const Where& where) {
     SiteScope scope(where);
     put_item(text.view());
+    console_send(false);
 }
 
 void print_line(const Text& text, const Where& where) {
     SiteScope scope(where);
     put_item(text.view());
+    console_send(false);
     end_line_now();
     console_send(false);
 }
 
 void print_number(std::int16_t value, const Where& where) {
     SiteScope scope(where);
-    put_item(number_form(value).view());
+    put_item(number_form(value).view(), true);
+    console_send(false);
 }
 
 void tab_to(std::int16_t column) {

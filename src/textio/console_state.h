@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "textio/echo_view.h"
@@ -59,6 +60,11 @@ void console_start_on(const ConsoleSetup& setup);
 /// Sends what changed to the terminal and the redirected output: at once when `now`, otherwise
 /// only if the last sending is long enough ago (printing in a loop must not flood the terminal).
 void console_send(bool now);
+
+/// Prints one item after the fit rule: on the next line when it does not fit the rest of this
+/// one. `plain`: the item holds no control byte, so the redirected column needs no scan of it.
+/// Sends nothing; the caller calls console_send.
+void put_item(std::string_view item, bool plain = false);
 
 /// Switches the key labels on row 25 on or off.
 void toggle_key_labels();

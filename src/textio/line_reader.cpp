@@ -1,6 +1,9 @@
 #include "textio/line_reader.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "textio/errors.h"
 
@@ -13,12 +16,53 @@ constexpr int lf = 10;
 constexpr int nul = 0;
 constexpr unsigned char ctrl_z = 26;
 
-// The bytes that must be looked at one by one; runs of all others are copied at once.
+// The bytes that end a run of text; all of them are below 32.
 constexpr std::array<bool, 256> line_specials = [] {
     std::array<bool, 256> specials{};
     specials[cr] = specials[lf] = specials[nul] = specials[ctrl_z] = true;
     return specials;
 }();
+
+// The first byte below 32 in [from, end), or end. Eight bytes are tested at a time: a byte below
+// 32 sets the high bit of its lane in (word - 32 * ones) & ~word, and no lane before the first
+// such byte is set.
+const unsigned char* find_control(const unsigned char* from, const unsigned char* end) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    for (; end - from >= 8; from += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from, 8);
+        std::uint64_t found = (word - ones * 32) & ~word & highs;
+        if (found == 0) continue;
+        if constexpr (std::endian::native == std::endian::little) {
+            return from + std::countr_zero(found) / 8;
+        }
+        break;
+    }
+    while (from != end && *from >= 32) ++from;
+    return from;
+}
+
+// The first byte of `line_specials` in [from, end), or end; other control bytes are text.
+const unsigned char* find_special(const unsigned char* from, const unsigned char* end) {
+    const unsigned char* at = find_control(from, end);
+    while (at != end && !line_specials[*at]) at = find_control(at + 1, end);
+    return at;
+}
+
+// Where take_line puts a line's bytes: kept in a string, or only counted.
+struct KeptLine {
+    std::string& line;
+    std::size_t size() const { return line.size(); }
+    void append(const unsigned char* bytes, std::size_t count) {
+        line.append(reinterpret_cast<const char*>(bytes), count);
+    }
+};
+struct CountedLine {
+    std::size_t length = 0;
+    std::size_t size() const { return length; }
+    void append(const unsigned char*, std::size_t count) { length += count; }
+};
 
 }  // namespace
 
@@ -61,23 +105,30 @@ void LineReader::restart() {
     more_data_ = true;
 }
 
-void LineReader::append_plain_run(std::string& line) {
-    const unsigned char* start = buffer_.get() + index_;
-    const unsigned char* end = buffer_.get() + fill_;
-    const unsigned char* stop = start;
-    while (stop != end && !line_specials[*stop]) ++stop;
-    auto count = static_cast<std::size_t>(stop - start);
-    if (line.size() + count > longest_line) raise_error(error::illegal_function_call);
-    line.append(reinterpret_cast<const char*>(start), count);
-    index_ += count;
-}
-
-bool LineReader::read_line(std::string& line) {
-    line.clear();
-    int byte = next_byte();
-    if (byte < 0) return false;
+// Runs of text are found in the buffer and taken at once; only the bytes that end them are
+// looked at one by one.
+template <typename Sink>
+bool LineReader::take_line(Sink& sink) {
+    if (at_end()) return false;
     bool after_lf = false;
-    for (; byte >= 0; byte = next_byte()) {
+    while (more_data_ && (index_ != fill_ || refill())) {
+        const unsigned char* run = buffer_.get() + index_;
+        const unsigned char* stop = find_special(run, buffer_.get() + fill_);
+        std::size_t count = static_cast<std::size_t>(stop - run);
+        if (count != 0) {
+            // A text byte past the longest line fails before it is taken.
+            if (sink.size() + count > longest_line) raise_error(error::illegal_function_call);
+            sink.append(run, count);
+            index_ += count;
+            after_lf = false;
+            if (index_ == fill_) continue;
+        }
+        unsigned char byte = *stop;
+        if (byte == ctrl_z) {
+            more_data_ = false;
+            break;
+        }
+        ++index_;
         if (byte == cr && !after_lf) {
             // The LF of a CR LF may stand in the next block.
             int next = next_byte();
@@ -87,11 +138,50 @@ bool LineReader::read_line(std::string& line) {
         // A CR straight after an LF is text; every byte but LF clears the flag.
         after_lf = byte == lf;
         if (byte == nul) continue;
-        if (line.size() == longest_line) raise_error(error::illegal_function_call);
-        line.push_back(static_cast<char>(byte));
-        if (!line_specials[static_cast<unsigned char>(byte)]) append_plain_run(line);
+        if (sink.size() == longest_line) raise_error(error::illegal_function_call);
+        sink.append(stop, 1);
     }
     return true;
+}
+
+// The common case: a line that ends in CR within the buffer, with the byte after the CR there
+// too. Anything else, an over-long line included, takes the general way.
+bool LineReader::take_whole_line(std::string_view& line) {
+    if (!more_data_ || index_ == fill_) return false;
+    const unsigned char* run = buffer_.get() + index_;
+    const unsigned char* end = buffer_.get() + fill_;
+    const unsigned char* stop = find_special(run, end);
+    if (stop == end || *stop != cr || stop + 1 == end) return false;
+    line =
+        std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(stop - run));
+    index_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
+    // As next_byte takes the byte after the CR: an LF is the terminator's, a Ctrl-Z ends the data.
+    if (buffer_[index_] == lf) {
+        ++index_;
+    } else if (buffer_[index_] == ctrl_z) {
+        more_data_ = false;
+    }
+    return true;
+}
+
+bool LineReader::next_line(std::string_view& line) {
+    if (take_whole_line(line)) return true;
+    if (!read_line(spare_)) return false;
+    line = spare_;
+    return true;
+}
+
+bool LineReader::read_line(std::string& line) {
+    line.clear();
+    KeptLine kept{line};
+    return take_line(kept);
+}
+
+bool LineReader::skip_line() {
+    std::string_view line;
+    if (take_whole_line(line)) return true;
+    CountedLine counted;
+    return take_line(counted);
 }
 
 }  // namespace textio

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace textio {
 
@@ -38,6 +39,13 @@ class LineReader {
     bool at_end();
     /// The next line without its terminator into `line`; false when no byte was left.
     bool read_line(std::string& line);
+    /// The next line as read_line reads it, in place in the block buffer where it lies there
+    /// whole, otherwise in a buffer of the reader's: valid up to the next read. False when no
+    /// byte was left.
+    bool next_line(std::string_view& line);
+    /// Passes over the next line as read_line reads it, 5 for an over-long one included, without
+    /// keeping its bytes; false when no byte was left.
+    bool skip_line();
     /// Forgets the buffered bytes and leaves the end state, after the source was repositioned.
     void restart();
     /// Bytes read from the source and not yet taken.
@@ -45,7 +53,9 @@ class LineReader {
 
   private:
     bool refill();
-    void append_plain_run(std::string& line);
+    template <typename Sink>
+    bool take_line(Sink& sink);
+    bool take_whole_line(std::string_view& line);
 
     BlockSource* source_;
     std::size_t block_;
@@ -53,6 +63,7 @@ class LineReader {
     std::size_t fill_ = 0;
     std::size_t index_ = 0;
     bool more_data_ = true;
+    std::string spare_;
 };
 
 }  // namespace textio

@@ -15,6 +15,11 @@ class StreamForm {
     void write_char(unsigned char c);
     /// The bytes of an item at once; the same as writing them one by one.
     void write_text(std::string_view text);
+    /// write_text for bytes known to hold no control byte.
+    void write_plain(std::string_view text) {
+        pending_.append(text);
+        column_ += static_cast<int>(text.size());
+    }
     void end_line();
     bool has_pending() const { return !pending_.empty(); }
     std::size_t pending_size() const { return pending_.size(); }

@@ -69,10 +69,13 @@ Text trim_left(const Text& text, const Where& where) {
 
 Text trim_right(const Text& text, const Where& where) {
     SiteScope scope(where);
-    std::string_view bytes = text.view();
-    std::size_t last = bytes.find_last_not_of(blank);
-    if (last == std::string_view::npos) return Text();
-    return Text(bytes.substr(0, last + 1));
+    return Text(without_trailing_blanks(text.view()));
+}
+
+std::string_view without_trailing_blanks(std::string_view bytes) {
+    std::size_t end = bytes.size();
+    while (end != 0 && bytes[end - 1] == blank) --end;
+    return bytes.substr(0, end);
 }
 
 Text number_text(std::int32_t value, const Where& where) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "textio/text.h"
 
@@ -21,6 +22,8 @@ Text mid_text(const Text& text, std::int16_t start, const Where& where = Where::
 /// Leading or trailing blanks (the byte 32 only) removed.
 Text trim_left(const Text& text, const Where& where = Where::current());
 Text trim_right(const Text& text, const Where& where = Where::current());
+/// trim_right's bytes, for a caller that writes them out at once and makes no text of them.
+std::string_view without_trailing_blanks(std::string_view bytes);
 /// Decimal text led by a blank or a minus sign.
 Text number_text(std::int32_t value, const Where& where = Where::current());
 /// n copies of the first byte. Empty text: 5; then n below 0: 5.
