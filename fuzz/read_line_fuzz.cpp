@@ -40,9 +40,16 @@ int error_of(auto action) {
     return 0;
 }
 
-void check_line(Model& model) {
+// The line as a text, in place, or only passed over (whose bytes are then not compared).
+enum class Way { text, in_place, skip };
+
+void check_line(Model& model, Way way) {
     std::string got;
-    int error = error_of([&] { got = std::string(textio::read_line(1).view()); });
+    int error = error_of([&] {
+        if (way == Way::text) got = std::string(textio::read_line(1).view());
+        if (way == Way::in_place) got = std::string(textio::next_line(1));
+        if (way == Way::skip) textio::skip_line(1);
+    });
     auto expected = model.read_line();
     if (!expected) {
         if (error != 62) fail("expected 62 past the end");
@@ -53,7 +60,7 @@ void check_line(Model& model) {
         std::exit(0);  // the state after 5 is not defined; nothing more to compare
     }
     if (error != 0) fail("unexpected error");
-    if (got != *expected) fail("line differs");
+    if (way != Way::skip && got != *expected) fail("line differs");
 }
 
 void run(Operations& ops, Model& model) {
@@ -62,7 +69,7 @@ void run(Operations& ops, Model& model) {
         switch (op % 4) {
             case 0:
             case 1:
-                check_line(model);
+                check_line(model, static_cast<Way>(op / 4 % 3));
                 break;
             case 2:
                 if (textio::at_end(1) != model.at_end()) fail("at_end differs");

@@ -204,6 +204,61 @@ TEST_F(ChannelsRead, BoundaryCases) {
     EXPECT_EQ(position(1), 512);
 }
 
+// The line as a text, the line in place and the line only passed over: the same lines, the same
+// positions after them and the same error at the end, wherever the blocks cut the bytes.
+TEST_F(ChannelsRead, InPlaceAndSkippedLinesAgreeWithReadLine) {
+    enum class Way { text, in_place, skip };
+    // Each line (empty when skipped) with the position after it, then the error that ended it.
+    auto read_until_error = [](Way way) {
+        std::vector<LineAt> got;
+        for (;;) {
+            std::string text;
+            int error = error_of([&] {
+                if (way == Way::text) text = line(1);
+                if (way == Way::in_place) text = std::string(next_line(1));
+                if (way == Way::skip) skip_line(1);
+            });
+            if (error != 0) {
+                got.emplace_back("error", error);
+                return got;
+            }
+            got.emplace_back(text, position(1));
+        }
+    };
+    std::vector<std::string> contents = {
+        "ABC\r\nDEF\r\n",
+        "ABC\nDEF\n",
+        "AB\n\rCD\r\n",
+        "AB\r\r\n",
+        "X\n\r\nY\r\n",
+        "ABC\r\nXYZ",
+        "AB\r\x1a"
+        "CD",
+        std::string("A\0B\r\n", 5),
+        std::string("A\n\0\r", 4),
+        "\tT\x01\r\n",
+        "",
+        std::string(32766, 'x') + "\r\n" + std::string(32767, 'y') + "\r\n",
+        std::string(32766, 'x') + std::string(1, '\0') + "\rZ\r"};
+    for (std::size_t shift = 500; shift < 530; ++shift) {
+        contents.push_back(std::string(shift, 'A') + "\r\n" + std::string(600, 'B') + "\rC" +
+                           std::string("\n\r\n\0D\r", 6) + "\x1a" + "ZZ");
+    }
+    for (const std::string& content : contents) {
+        SCOPED_TRACE(::testing::PrintToString(content.substr(0, 40)) + " of " +
+                     std::to_string(content.size()));
+        std::vector<std::vector<LineAt>> ways;
+        for (Way way : {Way::text, Way::in_place, Way::skip}) {
+            open_text(content);
+            ways.push_back(read_until_error(way));
+            close_channel(1);
+        }
+        EXPECT_EQ(ways[1], ways[0]);
+        for (std::size_t i = 0; i + 1 < ways[0].size(); ++i) ways[0][i].first.clear();
+        EXPECT_EQ(ways[2], ways[0]);
+    }
+}
+
 TEST_F(ChannelsRead, WrongModesAndClosedChannels) {
     open_output("O.TXT", 2);
     EXPECT_EQ(error_of([] { read_line(2); }), 62);
@@ -240,6 +295,22 @@ TEST_F(ChannelsWrite, WritesExactlyTheGivenBytes) {
     write_text(1, Text(specials));
     close_channel(1);
     EXPECT_EQ(dir.read("OUT.TXT"), specials);
+}
+
+TEST_F(ChannelsWrite, WriteLineIsTheJoinedTextOrFiveWithNothingWritten) {
+    open_output("OUT.TXT", 1);
+    write_line(1, "ABC", "\r\n");
+    write_line(1, "", "\r");
+    write_line(1, std::string(600, 'L'), "\r\n");
+    write_line(1, std::string(32765, 'M'), "\r\n");
+    EXPECT_EQ(error_of([] { write_line(1, std::string(32766, 'N'), "\r\n"); }), 5);
+    EXPECT_EQ(position(1), 5 + 1 + 602 + 32767 + 1);
+    close_channel(1);
+    EXPECT_EQ(dir.read("OUT.TXT"),
+              "ABC\r\n\r" + std::string(600, 'L') + "\r\n" + std::string(32765, 'M') + "\r\n");
+    open_text("X");
+    EXPECT_EQ(error_of([] { write_line(1, "A", "\r"); }), 54);
+    EXPECT_EQ(error_of([] { write_line(3, "A", "\r"); }), 52);
 }
 
 TEST_F(ChannelsWrite, OpenForOutputCutsTheOldContentOnlyAtTheFirstWriteOut) {

@@ -1,0 +1,79 @@
+// Progress rows and carried counter digits against the plain operations they stand for.
+#include "textio/progress_row.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console_fixture.h"
+#include "textio/console.h"
+#include "textio/console_state.h"
+#include "textio/print_forms.h"
+
+namespace {
+
+using namespace textio;
+using namespace textio_test;
+
+// Counts by one through every change of digit count, with jumps up, down, below zero and back.
+std::vector<std::int16_t> counter_values() {
+    std::vector<std::int16_t> values;
+    auto run = [&](int from, int to) {
+        for (int v = from; v <= to; ++v) values.push_back(static_cast<std::int16_t>(v));
+    };
+    run(1, 1200);
+    run(9990, 10010);
+    run(500, 502);
+    run(-12, 3);
+    run(99, 101);
+    run(32760, 32767);
+    run(32767, 32767);
+    run(-32768, -32766);
+    run(7, 7);
+    return values;
+}
+
+TEST(CounterForm, CarriedDigitsEqualTheNumberForm) {
+    CounterForm counter;
+    for (std::int16_t v : counter_values()) {
+        ASSERT_EQ(counter.of(v), number_form(v).view()) << v;
+    }
+}
+
+// What a row of each kind leaves behind: the redirected bytes, or the screen's rows and cursor.
+std::string after_rows(Output output, const char* label_bytes, bool as_row) {
+    Console console(output);
+    const Text label(label_bytes);
+    ProgressRow row(label);
+    print_text("x");  // a row starts where the cursor stands, not at column 1
+    for (std::int16_t v : counter_values()) {
+        if (as_row) {
+            row.print(v);
+        } else {
+            cursor_to_column1();
+            print_text(label);
+            print_number(v);
+        }
+    }
+    print_line("end");
+    if (output == Output::stream) return console.sent();
+    std::string shown;
+    for (int r = 1; r <= ScreenModel::height; ++r) shown += console.row(r) + "\n";
+    return shown + std::to_string(console.screen().row()) + "," +
+           std::to_string(console.screen().column());
+}
+
+TEST(ProgressRow, TheSameAsCursorToColumnOneLabelAndNumber) {
+    // The long label makes every number start a new line; the tab moves the stream column.
+    const char* labels[] = {"Reading line:", "Preprocessing line:", "", "A\tB:",
+                            "A label long enough that no number fits after it on its line...."};
+    for (Output output : {Output::stream, Output::screen}) {
+        for (const char* label : labels) {
+            SCOPED_TRACE(std::string(label) + (output == Output::stream ? " redirected" : ""));
+            EXPECT_EQ(after_rows(output, label, true), after_rows(output, label, false));
+        }
+    }
+}
+
+}  // namespace
