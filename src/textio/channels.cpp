@@ -38,7 +38,13 @@ void write_out_or_raise(Channel& channel) {
 }
 
 // Into the block buffer, each full block written out before the next byte goes in.
-void put_bytes(Channel& out, std::string_view bytes) {
+inline void put_bytes(Channel& out, std::string_view bytes) {
+    if (bytes.size() < block_size - out.index) {
+        // The usual case: the bytes fit the block with room to spare.
+        std::memcpy(out.buffer.data() + out.index, bytes.data(), bytes.size());
+        out.index = static_cast<std::uint16_t>(out.index + bytes.size());
+        return;
+    }
     while (!bytes.empty()) {
         if (out.index == block_size) write_out_or_raise(out);
         std::size_t count = std::min(bytes.size(), block_size - out.index);

@@ -26,7 +26,7 @@ constexpr std::array<bool, 256> line_specials = [] {
 // The first byte below 32 in [from, end), or end. Eight bytes are tested at a time: a byte below
 // 32 sets the high bit of its lane in (word - 32 * ones) & ~word, and no lane before the first
 // such byte is set.
-const unsigned char* find_control(const unsigned char* from, const unsigned char* end) {
+inline const unsigned char* find_control(const unsigned char* from, const unsigned char* end) {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
     for (; end - from >= 8; from += 8) {
@@ -44,7 +44,7 @@ const unsigned char* find_control(const unsigned char* from, const unsigned char
 }
 
 // The first byte of `line_specials` in [from, end), or end; other control bytes are text.
-const unsigned char* find_special(const unsigned char* from, const unsigned char* end) {
+inline const unsigned char* find_special(const unsigned char* from, const unsigned char* end) {
     const unsigned char* at = find_control(from, end);
     while (at != end && !line_specials[*at]) at = find_control(at + 1, end);
     return at;
@@ -93,7 +93,7 @@ int LineReader::next_byte() {
     return byte;
 }
 
-bool LineReader::at_end() {
+bool LineReader::at_end_by_reading() {
     if (next_byte() < 0) return true;
     give_back();
     return false;

@@ -36,7 +36,11 @@ class LineReader {
     /// Puts the byte last taken back, to be taken again.
     void give_back() { --index_; }
     /// Whether no byte is left; takes none.
-    bool at_end();
+    bool at_end() {
+        // Inline for the usual case, a byte other than Ctrl-Z waiting in the buffer.
+        if (more_data_ && index_ != fill_ && buffer_[index_] != ctrl_z) return false;
+        return at_end_by_reading();
+    }
     /// The next line without its terminator into `line`; false when no byte was left.
     bool read_line(std::string& line);
     /// The next line as read_line reads it, in place in the block buffer where it lies there
@@ -52,6 +56,8 @@ class LineReader {
     std::size_t buffered() const { return fill_ - index_; }
 
   private:
+    static constexpr unsigned char ctrl_z = 26;
+    bool at_end_by_reading();
     bool refill();
     template <typename Sink>
     bool take_line(Sink& sink);

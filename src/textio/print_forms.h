@@ -17,17 +17,6 @@ struct NumberForm {
 };
 NumberForm number_form(std::int16_t value);
 
-/// The number form of a counter: when it grows by one, its digits are carried forward from the
-/// last form rather than worked out again.
-class CounterForm {
-  public:
-    std::string_view of(std::int16_t value);
-
-  private:
-    NumberForm form_ = number_form(0);
-    std::int16_t value_ = 0;
-};
-
 /// Whether an item of `length` characters at `column` has to start on the next line: it does
 /// not fit in the columns left (81 - column, negative on a long redirected line) and the column
 /// is not already 1.

@@ -1,26 +1,33 @@
 // The row that a pass rewrites for every line it handles: its label and the line's number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
-#include "textio/print_forms.h"
 #include "textio/text.h"
 
 namespace textio {
 
-/// Printing the row is cursor_to_column1, print_text(label) and print_number(number) in one:
-/// the label's bytes are looked at once, when the row is made, and the number's digits are
-/// carried forward from the last number printed.
+/// Printing the row is cursor_to_column1, print_text(label) and print_number(number) in one.
+/// The label's bytes are looked at once, when the row is made; the row keeps the label and the
+/// last number form side by side, so that a number one above the last only has its digits
+/// carried forward and, redirected, the whole row usually goes out in one copy.
 class ProgressRow {
   public:
-    /// The label must outlive the row.
     explicit ProgressRow(const Text& label);
     void print(std::int16_t number, const Where& where = Where::current());
 
   private:
-    const Text& label_;
+    void set_number(std::int16_t number);
+    bool carry_one();
+    // Kept out of line: the per-line path only carries digits.
+    [[gnu::noinline]] void form_number();
+
+    std::string row_;  // the label, then the number form of number_
+    std::size_t label_size_;
     bool label_plain_;
-    CounterForm number_;
+    std::int16_t number_ = 0;
 };
 
 }  // namespace textio

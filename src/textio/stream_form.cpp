@@ -1,5 +1,6 @@
 #include "textio/stream_form.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -38,12 +39,13 @@ void StreamForm::advance(unsigned char c) {
 }
 
 void StreamForm::write_char(unsigned char c) {
-    pending_.push_back(static_cast<char>(c));
+    const char byte = static_cast<char>(c);
+    append(std::string_view(&byte, 1));
     advance(c);
 }
 
 void StreamForm::write_text(std::string_view text) {
-    pending_.append(text);
+    append(text);
     if (!has_control_bytes(text)) {
         column_ += static_cast<int>(text.size());
         return;
@@ -51,8 +53,12 @@ void StreamForm::write_text(std::string_view text) {
     for (char ch : text) advance(static_cast<unsigned char>(ch));
 }
 
+void StreamForm::grow(std::size_t more) {
+    room_.resize(std::max(2 * room_.size(), pending_size_ + more));
+}
+
 void StreamForm::end_line() {
-    pending_ += "\r\n";
+    append("\r\n");
     column_ = 1;
 }
 

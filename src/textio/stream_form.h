@@ -2,8 +2,11 @@
 // and the column the fit rule and tab_to use in place of the screen's.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "textio/print_forms.h"
 
 namespace textio {
 
@@ -17,20 +20,42 @@ class StreamForm {
     void write_text(std::string_view text);
     /// write_text for bytes known to hold no control byte.
     void write_plain(std::string_view text) {
-        pending_.append(text);
+        append(text);
         column_ += static_cast<int>(text.size());
     }
+    /// Two printed items of such bytes that stand side by side in `both`, the first of
+    /// `first_size` bytes (not 0), each after the fit rule: on a new line first when it does not
+    /// fit the rest of this one. Copied at once when the second fits after the first.
+    void write_plain_items(std::string_view both, std::size_t first_size) {
+        if (starts_new_line(first_size, column_)) end_line();
+        std::size_t second_size = both.size() - first_size;
+        if (starts_new_line(second_size, column_ + static_cast<int>(first_size))) {
+            write_plain(both.substr(0, first_size));
+            end_line();
+            write_plain(both.substr(first_size));
+            return;
+        }
+        write_plain(both);
+    }
     void end_line();
-    bool has_pending() const { return !pending_.empty(); }
-    std::size_t pending_size() const { return pending_.size(); }
+    bool has_pending() const { return pending_size_ != 0; }
+    std::size_t pending_size() const { return pending_size_; }
     /// The bytes composed since the last `clear`.
-    std::string_view pending() const { return pending_; }
+    std::string_view pending() const { return std::string_view(room_.data(), pending_size_); }
     /// Forgets the pending bytes, keeping the room they took for the next ones.
-    void clear() { pending_.clear(); }
+    void clear() { pending_size_ = 0; }
 
   private:
     void advance(unsigned char c);
-    std::string pending_;
+    // A plain copy into room kept from earlier output: every progress row passes through here.
+    void append(std::string_view bytes) {
+        if (bytes.size() > room_.size() - pending_size_) grow(bytes.size());
+        std::memcpy(room_.data() + pending_size_, bytes.data(), bytes.size());
+        pending_size_ += bytes.size();
+    }
+    void grow(std::size_t more);
+    std::string room_;  // the pending bytes are its first pending_size_ bytes
+    std::size_t pending_size_ = 0;
     int column_ = 1;
 };
 

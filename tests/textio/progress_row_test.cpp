@@ -1,4 +1,4 @@
-// Progress rows and carried counter digits against the plain operations they stand for.
+// Progress rows, with their carried digits, against the plain operations they stand for.
 #include "textio/progress_row.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include "console_fixture.h"
 #include "textio/console.h"
 #include "textio/console_state.h"
-#include "textio/print_forms.h"
 
 namespace {
 
@@ -32,13 +31,6 @@ std::vector<std::int16_t> counter_values() {
     run(-32768, -32766);
     run(7, 7);
     return values;
-}
-
-TEST(CounterForm, CarriedDigitsEqualTheNumberForm) {
-    CounterForm counter;
-    for (std::int16_t v : counter_values()) {
-        ASSERT_EQ(counter.of(v), number_form(v).view()) << v;
-    }
 }
 
 // What a row of each kind leaves behind: the redirected bytes, or the screen's rows and cursor.
