@@ -3,6 +3,7 @@
 #include "converter/variables.h"
 #include "textio/channels.h"
 #include "textio/console.h"
+#include "textio/directory_lock.h"
 #include "textio/ends.h"
 
 namespace converter {
@@ -44,6 +45,7 @@ void fatal_conversion_error(FormatFault fault, std::int16_t line) {
     write_message(fault, line);
     close_all();
     delete_file(work_file_name());
+    unlock_directory();
     end_program(ExitStatus::conversion_failed);
 }
 

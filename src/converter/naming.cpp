@@ -4,6 +4,7 @@
 #include "converter/variables.h"
 #include "textio/channels.h"
 #include "textio/console.h"
+#include "textio/directory_lock.h"
 #include "textio/ends.h"
 #include "textio/numbers.h"
 #include "textio/strings.h"
@@ -52,6 +53,7 @@ void detect_line_terminator() {
     print_line();
     close_all();
     delete_file(work_file_name());
+    unlock_directory();
     print_line("File conversion complete.");
     end_program();
 }
@@ -77,6 +79,8 @@ void split_file_name() {
 
 void remove_stale_work_file() {
     set_step(stale_work_file_step);
+    // Runs in one directory share the work file's name: each waits until the one before is done.
+    lock_directory_of(work_file_name());
     delete_file(work_file_name());
 }
 

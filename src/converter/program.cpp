@@ -6,6 +6,7 @@
 #include "converter/variables.h"
 #include "textio/channels.h"
 #include "textio/console.h"
+#include "textio/directory_lock.h"
 #include "textio/ends.h"
 #include "textio/trap.h"
 
@@ -105,6 +106,8 @@ ResumePoint error_trap() {
         print_line();
         // The next attempt starts clean: nothing of this one may stay open.
         close_all();
+        // Never held at the prompt; the next name may lie in another directory.
+        unlock_directory();
         return resume_at(name_step);
     }
     disarm_error_trap();

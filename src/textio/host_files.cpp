@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,7 @@ int real_open(const char* path, int flags, mode_t mode) {
 }
 
 SystemCalls real_calls() {
-    return SystemCalls{real_open, ::read, ::write, ::ftruncate, ::close};
+    return SystemCalls{real_open, ::read, ::write, ::ftruncate, ::close, ::flock};
 }
 
 FileKind kind_of(const struct stat& st) {
@@ -27,6 +28,7 @@ FileKind kind_of(const struct stat& st) {
     kind.owner_writable = (st.st_mode & S_IWUSR) != 0;
     kind.device = st.st_dev;
     kind.inode = st.st_ino;
+    kind.size = st.st_size;
     return kind;
 }
 

@@ -18,6 +18,7 @@ struct SystemCalls {
     ssize_t (*write)(int fd, const void* buffer, std::size_t count);
     int (*ftruncate)(int fd, off_t length);
     int (*close)(int fd);
+    int (*flock)(int fd, int operation);
 };
 SystemCalls& system_calls();
 /// Puts the real system calls back.
@@ -44,6 +45,7 @@ struct FileKind {
     bool owner_writable = false;
     dev_t device = 0;
     ino_t inode = 0;
+    off_t size = 0;
 };
 
 /// open(2) with close-on-exec, retried after EINTR.
