@@ -43,6 +43,9 @@ bool refill(Channel& channel) {
     host::Transfer got = host::read_block(channel.fd, channel.buffer.data(), block_size);
     if (got.error != 0) raise_error(host::transfer_error(got.error));
     if (got.count == 0) {
+        // Cut by another process, or a device's false end: what is missing must not pass for
+        // the end of the file.
+        if (channel.file_offset < channel.opened_length) raise_error(error::input_past_end);
         channel.more_data = false;
         return false;
     }
