@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "textio/console.h"
 #include "textio/dos_host.h"
 #include "textio/dos_path.h"
 #include "textio/host_files.h"
@@ -32,13 +33,22 @@ std::optional<std::string> host_directory_of(const Text& file_name) {
     }
 }
 
-// 0, or the errno of a file system that cannot lock (ENOLCK, EOPNOTSUPP; NFS gives EBADF for
-// a descriptor opened for reading). Waiting is not a failure: a signal only interrupts it.
-int lock_exclusive(int fd) {
+// 0 or the errno of flock, retried after EINTR.
+int lock(int fd, int operation) {
     for (;;) {
-        if (host::system_calls().flock(fd, LOCK_EX) == 0) return 0;
+        if (host::system_calls().flock(fd, operation) == 0) return 0;
         if (errno != EINTR) return errno;
     }
+}
+
+// 0, or the errno of a file system that cannot lock (ENOLCK, EOPNOTSUPP; NFS gives EBADF for
+// a descriptor opened for reading). A run that has to wait first shows what it has written so
+// far, so that its screen is not blank meanwhile.
+int lock_exclusive(int fd) {
+    int error = lock(fd, LOCK_EX | LOCK_NB);
+    if (error != EWOULDBLOCK) return error;
+    console_flush();
+    return lock(fd, LOCK_EX);
 }
 
 }  // namespace

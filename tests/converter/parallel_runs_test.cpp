@@ -215,6 +215,11 @@ TEST(ParallelRuns, RunElsewhereDoesNotWaitForAStoppedHolder) {
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(waiter.running());
     EXPECT_FALSE(file_exists(held.file("F1.VSF")));
+    // What it wrote before it began to wait is out, and nothing more.
+    const std::string& f1_transcript = lone["F1.SCR"].transcript;
+    const std::string echo_line = "Attempting to convert F1.SCR\r\n";
+    EXPECT_EQ(read_file(outputs.file("f1.out")),
+              f1_transcript.substr(0, f1_transcript.find(echo_line) + echo_line.size()));
 
     ASSERT_EQ(kill(holder.pid(), SIGCONT), 0);
     EXPECT_EQ(holder.finish(60s), 0);
