@@ -127,14 +127,16 @@ TEST(ParallelRuns, EightRunsInOneDirectoryGiveWhatLoneRunsGive) {
     }
 }
 
-/// A run of the program in the background, standard input empty and standard output in a file.
+/// A run of the program in the background, standard input from a file (empty unless given)
+/// and standard output into one.
 class BackgroundRun {
   public:
-    BackgroundRun(const std::string& dir, const std::string& name, const std::string& output) {
+    BackgroundRun(const std::string& dir, const std::string& name, const std::string& output,
+                  const std::string& input = "/dev/null") {
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork failed");
         if (pid_ == 0) {
-            int in = open("/dev/null", O_RDONLY);
+            int in = open(input.c_str(), O_RDONLY);
             int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(126);
             dup2(in, 0);
@@ -230,6 +232,42 @@ TEST(ParallelRuns, RunElsewhereDoesNotWaitForAStoppedHolder) {
     EXPECT_TRUE(same_bytes(read_file(held.file("F1.VSF")), lone["F1.SCR"].target));
     EXPECT_EQ(list_dir(held.path()),
               (std::vector<std::string>{"BIG.SCR", "BIG.VSF", "F1.SCR", "F1.VSF"}));
+}
+
+// A run that waits at the prompt after a missing file holds no lock; its next name converts.
+TEST(ParallelRuns, NoLockIsHeldAtThePrompt) {
+    std::map<std::string, std::string> files = screen_files();
+    files = {{"F1.SCR", files["F1.SCR"]}, {"F2.SCR", files["F2.SCR"]}};
+    std::map<std::string, Outcome> lone = lone_runs(files);
+    ScratchDir dir;
+    ScratchDir outputs;
+    fs::create_directory(dir.file("sub"));
+    write_file(dir.file("F1.SCR"), files["F1.SCR"]);
+    write_file(dir.file("sub/F2.SCR"), files["F2.SCR"]);
+    const std::string answers = outputs.file("answers");
+    ASSERT_EQ(mkfifo(answers.c_str(), 0600), 0);
+
+    BackgroundRun asking(dir.path(), "SUB\\NOSUCH.SCR", outputs.file("asking.out"), answers);
+    int answer_fd = open(answers.c_str(), O_WRONLY);
+    ASSERT_GE(answer_fd, 0);
+    const std::string prompt = "Enter complete path and name of file to convert? ";
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (read_file(outputs.file("asking.out")).find(prompt) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_NE(read_file(outputs.file("asking.out")).find(prompt), std::string::npos);
+
+    RunResult other = run_velpanel(dir.file("sub"), {"F2.SCR"}, "", 10);
+    EXPECT_FALSE(other.timed_out) << "the asking run holds the lock at its prompt";
+    EXPECT_EQ(other.status, 0);
+    EXPECT_TRUE(same_bytes(read_file(dir.file("sub/F2.VSF")), lone["F2.SCR"].target));
+
+    ASSERT_EQ(write(answer_fd, "F1.SCR\r", 7), 7);
+    close(answer_fd);
+    EXPECT_EQ(asking.finish(20s), 0);
+    EXPECT_TRUE(same_bytes(read_file(dir.file("F1.VSF")), lone["F1.SCR"].target));
+    EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"F1.SCR", "F1.VSF", "sub"}));
 }
 
 // The Makefile of the README's section on converting many files, as it stands there.
