@@ -1,7 +1,6 @@
 #include "textio/directory_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 
 #include <cerrno>
 #include <optional>
@@ -33,22 +32,14 @@ std::optional<std::string> host_directory_of(const Text& file_name) {
     }
 }
 
-// 0 or the errno of flock, retried after EINTR.
-int lock(int fd, int operation) {
-    for (;;) {
-        if (host::system_calls().flock(fd, operation) == 0) return 0;
-        if (errno != EINTR) return errno;
-    }
-}
-
 // 0, or the errno of a file system that cannot lock (ENOLCK, EOPNOTSUPP; NFS gives EBADF for
 // a descriptor opened for reading). A run that has to wait first shows what it has written so
 // far, so that its screen is not blank meanwhile.
 int lock_exclusive(int fd) {
-    int error = lock(fd, LOCK_EX | LOCK_NB);
+    int error = host::lock_exclusive(fd, false);
     if (error != EWOULDBLOCK) return error;
     console_flush();
-    return lock(fd, LOCK_EX);
+    return host::lock_exclusive(fd, true);
 }
 
 }  // namespace
