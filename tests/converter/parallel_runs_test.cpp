@@ -213,15 +213,21 @@ TEST(ParallelRuns, RunElsewhereDoesNotWaitForAStoppedHolder) {
     EXPECT_TRUE(same_bytes(other.output, lone["F2.SCR"].transcript));
     EXPECT_TRUE(same_bytes(read_file(elsewhere.file("F2.VSF")), lone["F2.SCR"].target));
 
-    // A run in the held directory waits before it touches anything there.
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(waiter.running());
-    EXPECT_FALSE(file_exists(held.file("F1.VSF")));
-    // What it wrote before it began to wait is out, and nothing more.
+    // A run in the held directory waits before it touches anything there, with what it wrote
+    // before it began to wait sent out, and nothing more.
     const std::string& f1_transcript = lone["F1.SCR"].transcript;
     const std::string echo_line = "Attempting to convert F1.SCR\r\n";
-    EXPECT_EQ(read_file(outputs.file("f1.out")),
-              f1_transcript.substr(0, f1_transcript.find(echo_line) + echo_line.size()));
+    const std::string before_waiting =
+        f1_transcript.substr(0, f1_transcript.find(echo_line) + echo_line.size());
+    deadline = std::chrono::steady_clock::now() + 20s;
+    while (read_file(outputs.file("f1.out")) != before_waiting && waiter.running() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(waiter.running());
+    EXPECT_FALSE(file_exists(held.file("F1.VSF")));
+    EXPECT_TRUE(same_bytes(read_file(outputs.file("f1.out")), before_waiting));
 
     ASSERT_EQ(kill(holder.pid(), SIGCONT), 0);
     EXPECT_EQ(holder.finish(60s), 0);
