@@ -33,8 +33,8 @@ auto retry_interrupted(Call call) -> decltype(call()) {
     }
 }
 
-// Relative host paths are taken from the process's working directory.
-constexpr int base_directory = AT_FDCWD;
+// The directory that relative host paths start from.
+int base_directory = AT_FDCWD;
 
 FileKind kind_of(const struct stat& st) {
     FileKind kind;
@@ -69,6 +69,11 @@ SystemCalls& system_calls() {
 
 void reset_system_calls() {
     system_calls() = real_calls();
+}
+
+void set_base_directory(int fd) {
+    if (base_directory >= 0) close_file(base_directory);
+    base_directory = fd >= 0 ? fd : AT_FDCWD;
 }
 
 Opened open_file(const std::string& path, int flags, mode_t mode) {
