@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "textio/errors.h"
+
 namespace textio::host {
 
 namespace {
@@ -178,33 +180,34 @@ std::optional<std::string> working_directory() {
 }
 
 int input_open_error(int error) {
-    if (error == ENOTDIR) return 76;
-    if (is_refused(error)) return 75;
-    if (is_conflict(error)) return 70;
-    if (error == EIO) return 57;
+    if (error == ENOTDIR) return error::path_not_found;
+    if (is_refused(error)) return error::path_file_access_error;
+    if (is_conflict(error)) return error::permission_denied;
+    if (error == EIO) return error::device_io_error;
     // The missing file above all, but also no free file handle and every other reason.
-    return 53;
+    return error::file_not_found;
 }
 
 int output_open_error(int error, bool creating) {
     // The directory checked a moment ago has gone.
-    if (error == ENOENT || error == ENOTDIR) return 76;
-    if (is_refused(error)) return 75;
-    if (is_conflict(error)) return 70;
-    if (error == EIO) return 57;
-    if (is_out_of_handles(error) || error == ENOSPC || error == EDQUOT) return 67;
-    return creating ? 75 : 67;
+    if (error == ENOENT || error == ENOTDIR) return error::path_not_found;
+    if (is_refused(error)) return error::path_file_access_error;
+    if (is_conflict(error)) return error::permission_denied;
+    if (error == EIO) return error::device_io_error;
+    if (is_out_of_handles(error) || error == ENOSPC || error == EDQUOT)
+        return error::too_many_files;
+    return creating ? error::path_file_access_error : error::too_many_files;
 }
 
 int directory_error(int error, bool for_output) {
-    if (error == ENOENT || error == ENOTDIR) return 76;
+    if (error == ENOENT || error == ENOTDIR) return error::path_not_found;
     return for_output ? output_open_error(error, false) : input_open_error(error);
 }
 
 int transfer_error(int error) {
-    if (error == EIO) return 57;
-    if (is_conflict(error)) return 70;
-    return 75;
+    if (error == EIO) return error::device_io_error;
+    if (is_conflict(error)) return error::permission_denied;
+    return error::path_file_access_error;
 }
 
 bool is_disk_full(int error) {
@@ -212,14 +215,14 @@ bool is_disk_full(int error) {
 }
 
 int delete_error(int error) {
-    if (is_refused(error)) return 75;
-    if (error == EIO) return 57;
-    return 53;
+    if (is_refused(error)) return error::path_file_access_error;
+    if (error == EIO) return error::device_io_error;
+    return error::file_not_found;
 }
 
 int close_error(int error) {
     // Network file systems report a full disk only at the close.
-    if (is_disk_full(error)) return 61;
+    if (is_disk_full(error)) return error::disk_full;
     return transfer_error(error);
 }
 

@@ -1,4 +1,6 @@
 // Channels and the files they name: opening, the already-open checks, deleting, failures.
+#include "textio/channel_files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
