@@ -114,6 +114,12 @@ TEST_F(DosHost, GeneratedNamesReachTheirEntries) {
     open_input(Text(dos_dir() + "\\SCREEN~1\\MENU.SCR"), 2);
     EXPECT_EQ(line(2), "A");
     close_all();
+    // A file in the clash: its shaped name is a missing file, its generated one reaches it.
+    put("screenfilesC", "C\r\n");
+    EXPECT_EQ(error_of([] { open_input("SCREENFI.LES", 1); }), 53);
+    open_input("SCREEN~3", 1);
+    EXPECT_EQ(line(1), "C");
+    close_all();
 
     // A new file beside an entry reached by its generated name lands in its host directory.
     dir.write("menu.v2.scr", "v2\r\n");
