@@ -97,18 +97,11 @@ class Naming {
     std::set<std::string> pending_;
 };
 
-}  // namespace
-
-std::string generated_name(std::string_view host_name, int number) {
-    return compose(generated_parts(host_name), number);
-}
-
-std::map<std::string, std::string> dos_names(const std::vector<std::string>& host_names) {
-    std::vector<std::string> sorted = host_names;
-    std::sort(sorted.begin(), sorted.end());
-    Naming naming;
-    // Rule 1. The exact upper-case spelling wins, else the first in byte order: the names are
-    // sorted, so the first one stays unless an exact spelling follows.
+// Rule 1: one host name for each upper-case spelling; the others wait for generated names.
+// The exact upper-case spelling wins, else the first in byte order: the names arrive sorted, so
+// the first one stays unless an exact spelling follows.
+std::map<std::string, std::string> one_for_each_case(const std::vector<std::string>& sorted,
+                                                     Naming& naming) {
     std::map<std::string, std::string> by_upper_case;
     for (const std::string& host_name : sorted) {
         auto [entry, inserted] = by_upper_case.try_emplace(upper_case(host_name), host_name);
@@ -120,7 +113,11 @@ std::map<std::string, std::string> dos_names(const std::vector<std::string>& hos
             naming.generate_later(host_name);
         }
     }
-    // Rules 2 and 3: the entries' own names first, so that a shaped form never takes one.
+    return by_upper_case;
+}
+
+// Rules 2 and 3: the entries' own names first, so that a shaped form never takes one.
+void give_own_and_shaped(const std::map<std::string, std::string>& by_upper_case, Naming& naming) {
     std::map<std::string, std::vector<std::string>> shaped;
     for (const auto& [upper_name, host_name] : by_upper_case) {
         std::optional<std::string> name = shaped_name(host_name);
@@ -139,6 +136,20 @@ std::map<std::string, std::string> dos_names(const std::vector<std::string>& hos
         }
         for (const std::string& owner : owners) naming.generate_later(owner);
     }
+}
+
+}  // namespace
+
+std::string generated_name(std::string_view host_name, int number) {
+    return compose(generated_parts(host_name), number);
+}
+
+std::map<std::string, std::string> dos_names(const std::vector<std::string>& host_names) {
+    std::vector<std::string> sorted = host_names;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    Naming naming;
+    give_own_and_shaped(one_for_each_case(sorted, naming), naming);
     return naming.finish();
 }
 
