@@ -13,9 +13,9 @@ namespace {
 using namespace testing_support;
 namespace fs = std::filesystem;
 
-const std::string sample_source =
-    "!MAIN,3\r\n!HELP,2 Help text\r\n----\r\nMain line 1\r\nMain line 2   \r\nMain line 3\r\n"
-    "----\r\nHelp line 1\r\nHelp line 2\r\nend\r\n";
+// The bundled sample and the target it converts to.
+const std::string sample_source = read_file(VELPANEL_SOURCE_DIR "/examples/menu.scr");
+const std::string sample_target = read_file(VELPANEL_SOURCE_DIR "/examples/MENU.VSF");
 
 // The target and the output of converting the sample as menu.scr in `directory`.
 RunResult convert_sample(const std::string& directory, std::string& target) {
@@ -31,12 +31,10 @@ TEST(HostNames, ConvertsFromWorkingDirectoriesOfAnyName) {
     std::string plain_target;
     RunResult plain = convert_sample(dir.file("plain"), plain_target);
     ASSERT_EQ(plain.status, 0) << plain.output;
-    ASSERT_EQ(plain_target.size(), 119u);
+    ASSERT_EQ(plain_target, sample_target);
     for (std::string name :
          {".config/sub", "a.b.c", "x+y", "a[1]", "release-2024.final", "with space",
-          "\xC3\x9Cn\xC3\xAF"
-          "code",
-          "semi;colon", "eq=sign", "comma,dir"}) {
+          "\u00DCn\u00EFcode", "semi;colon", "eq=sign", "comma,dir"}) {
         SCOPED_TRACE(name);
         std::string target;
         RunResult run = convert_sample(dir.file(name), target);
@@ -71,7 +69,7 @@ TEST(HostNames, SourceReachedByItsGeneratedNameGetsItsTargetBeside) {
     RunResult run = run_velpanel(dir.path(), {"MENUV2~1.SCR"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"MENUV2~1.VSF", "menu.v2.scr"}));
-    EXPECT_EQ(read_file(dir.file("MENUV2~1.VSF")).size(), 119u);
+    EXPECT_EQ(read_file(dir.file("MENUV2~1.VSF")), sample_target);
 }
 
 }  // namespace

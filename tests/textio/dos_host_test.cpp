@@ -79,10 +79,8 @@ TEST_F(DosHost, WorkingDirectoriesOfAnyNameReachTheirFiles) {
         {"a[1]", {"A_1_~1"}},
         {"release-2024.final", {"RELEAS~1.FIN"}},
         {"with space", {"WITH SPA.CE"}},
-        {"\xC3\x9Cn\xC3\xAF"
-         "code",
-         {"\xC3\x9CN\xC3\xAF"
-          "COD.E"}},
+        // Only a to z are upper-cased; the 9 bytes of UTF-8 are shaped to 8.1.
+        {"\u00DCn\u00EFcode", {"\u00DCN\u00EFCOD.E"}},
         {"semi;colon", {"SEMI_C~1"}},
         {"eq=sign", {"EQ_SIG~1"}},
         {"comma,dir", {"COMMA_~1"}},
