@@ -8,6 +8,7 @@
 
 #include "textio/console.h"
 #include "textio/directory_lock.h"
+#include "textio/dos_host.h"
 #include "textio/trap.h"
 
 namespace textio {
@@ -123,6 +124,7 @@ int run_started_program(void (*program)()) {
 }
 
 int run_program(int argc, char** argv, void (*program)()) {
+    take_working_directory();
     try {
         console_start(argc, argv);
     } catch (const ConsoleStartFailure&) {

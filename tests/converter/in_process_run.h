@@ -12,6 +12,7 @@
 #include "converter/variables.h"
 #include "run_support.h"
 #include "textio/console_state.h"
+#include "textio/dos_host.h"
 #include "textio/ends.h"
 
 namespace testing_support {
@@ -26,6 +27,7 @@ inline RunResult run_in_process(const std::string& dir, const std::string& name)
     if (out < 0 || in < 0) throw std::runtime_error("no output file");
     fs::path previous = fs::current_path();
     fs::current_path(dir);
+    textio::take_working_directory();
 
     textio::ConsoleSetup setup;
     setup.in_fd = in;
@@ -40,6 +42,7 @@ inline RunResult run_in_process(const std::string& dir, const std::string& name)
     result.status = textio::run_started_program(converter::main_program);
 
     fs::current_path(previous);
+    textio::take_working_directory();
     close(in);
     close(out);
     result.output = read_file(output_path);
