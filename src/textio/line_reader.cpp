@@ -146,7 +146,7 @@ bool LineReader::take_line(Sink& sink) {
 
 // The common case: a line that ends in CR within the buffer, with the byte after the CR there
 // too. Anything else, an over-long line included, takes the general way.
-bool LineReader::take_whole_line(std::string_view& line) {
+inline bool LineReader::take_whole_line(std::string_view& line) {
     if (!more_data_ || index_ == fill_) return false;
     const unsigned char* run = buffer_.get() + index_;
     const unsigned char* end = buffer_.get() + fill_;
