@@ -140,10 +140,10 @@ void console_start(int argc, char** argv) {
     }
 }
 
-void console_send(bool now) {
-    ConsoleState& c = console_state();
-    // With nothing drawn on a terminal, only the amount of waiting text decides.
-    if (!now && !c.renderer && c.stream.pending_size() <= stream_hold) return;
+namespace {
+
+// Kept out of line, so that console_send's first test costs a printed item no more than itself.
+[[gnu::noinline]] void send_when_due(ConsoleState& c, bool now) {
     auto time = std::chrono::steady_clock::now();
     bool due = now || time - c.last_sent >= send_interval;
     // Redirected text only waits while it is small.
@@ -155,6 +155,15 @@ void console_send(bool now) {
         write_all(c.setup.out_fd, c.stream.pending());
         c.stream.clear();
     }
+}
+
+}  // namespace
+
+void console_send(bool now) {
+    ConsoleState& c = console_state();
+    // With nothing drawn on a terminal, only the amount of waiting text decides.
+    if (!now && !c.renderer && c.stream.pending_size() <= stream_hold) return;
+    send_when_due(c, now);
 }
 
 void console_restore() {
