@@ -85,7 +85,11 @@ void put_item(std::string_view item, bool plain) {
     if (starts_new_line(item.size(), column_now())) end_line_now();
     ConsoleState& c = console_state();
     if (!redirected()) {
-        c.screen.write_text(item);
+        if (plain) {
+            c.screen.write_plain(item);
+        } else {
+            c.screen.write_text(item);
+        }
     } else if (plain) {
         c.stream.write_plain(item);
     } else {

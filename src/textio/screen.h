@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,16 @@ class ScreenModel {
     /// Writes a whole item: the same as writing its characters one by one, with runs of shown
     /// characters copied into a row at once.
     void write_text(std::string_view text);
+    /// write_text for bytes known to hold no control byte; copied at once where they fit the row.
+    void write_plain(std::string_view text) {
+        if (column_ > width || text.size() > static_cast<std::size_t>(width - column_ + 1)) {
+            write_text(text);
+            return;
+        }
+        std::memcpy(&cells_[static_cast<std::size_t>(index(row_, column_))], text.data(),
+                    text.size());
+        column_ += static_cast<int>(text.size());
+    }
     /// Writes one character as it is shown, whatever its code.
     void put_glyph(unsigned char c);
     /// To column 1 of the next row, scrolling the text window from row 24 or 25.

@@ -24,8 +24,9 @@ class StreamForm {
         column_ += static_cast<int>(text.size());
     }
     /// Two printed items of such bytes that stand side by side in `both`, the first of
-    /// `first_size` bytes (not 0), each after the fit rule: on a new line first when it does not
-    /// fit the rest of this one. Copied at once when the second fits after the first.
+    /// `first_size` bytes (neither of them empty), each after the fit rule: on a new line first
+    /// when it does not fit the rest of this one. Copied at once when the second fits after the
+    /// first.
     void write_plain_items(std::string_view both, std::size_t first_size) {
         if (starts_new_line(first_size, column_)) end_line();
         std::size_t second_size = both.size() - first_size;

@@ -299,17 +299,27 @@ TEST(ScreenModelText, WholeItemsEqualCharacterByCharacter) {
     for (int round = 0; round < 200; ++round) {
         ScreenModel by_item;
         ScreenModel by_char;
+        ScreenModel plain_when_plain;  // write_plain for items without a control byte
         for (int item = 0; item < 30; ++item) {
             std::string text;
             int length = static_cast<int>(random() % 120);
-            for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+            // Every third item without control bytes.
+            std::size_t letters = item % 3 == 0 ? 12 : alphabet.size();
+            for (int i = 0; i < length; ++i) text += alphabet[random() % letters];
             by_item.write_text(text);
             for (char ch : text) by_char.write_char(static_cast<unsigned char>(ch));
+            if (letters == 12) {
+                plain_when_plain.write_plain(text);
+            } else {
+                plain_when_plain.write_text(text);
+            }
         }
-        ASSERT_EQ(by_item.row(), by_char.row());
-        ASSERT_EQ(by_item.column(), by_char.column());
-        for (int row = 1; row <= ScreenModel::height; ++row) {
-            ASSERT_EQ(by_item.row_text(row), by_char.row_text(row)) << "row " << row;
+        for (const ScreenModel* other : {&by_item, &plain_when_plain}) {
+            ASSERT_EQ(other->row(), by_char.row());
+            ASSERT_EQ(other->column(), by_char.column());
+            for (int row = 1; row <= ScreenModel::height; ++row) {
+                ASSERT_EQ(other->row_text(row), by_char.row_text(row)) << "row " << row;
+            }
         }
     }
 }
@@ -328,4 +338,23 @@ TEST(StreamFormText, WholeItemsEqualCharacterByCharacter) {
         ASSERT_EQ(by_item.column(), by_char.column()) << "after item " << item;
     }
     EXPECT_EQ(by_item.pending(), by_char.pending());
+    // Plain items, alone or two side by side, as the progress rows write them.
+    StreamForm plain;
+    StreamForm by_text;
+    for (int item = 0; item < 500; ++item) {
+        std::string text(random() % 50 + 2, 'p');
+        std::size_t first = random() % (text.size() - 1) + 1;  // neither part empty
+        if (item % 2 == 0) {
+            plain.write_plain(text);
+            by_text.write_text(text);
+        } else {
+            plain.write_plain_items(text, first);
+            for (std::string_view part : {text.substr(0, first), text.substr(first)}) {
+                if (textio::starts_new_line(part.size(), by_text.column())) by_text.end_line();
+                by_text.write_text(part);
+            }
+        }
+        ASSERT_EQ(plain.column(), by_text.column()) << "after item " << item;
+    }
+    EXPECT_EQ(plain.pending(), by_text.pending());
 }
