@@ -2,7 +2,6 @@
 // Every run must end with the status and target file that the formats call for, leave the
 // source as it was, and leave no file behind but the target (and the work file after a fatal
 // error report).
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,12 +12,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "conversion_model.h"
 #include "converter/program.h"
 #include "converter/variables.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 #include "textio/console_state.h"
 #include "textio/ends.h"
 #include "textio/text.h"
@@ -30,33 +30,25 @@ namespace {
     std::abort();
 }
 
-std::string scratch_dir() {
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string dir = base + "/velpanel-fuzz-XXXXXX";
-    if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) fail("no scratch directory");
+using test_support::read_file;
+
+// In memory where the machine has it and TMPDIR does not say otherwise: conversions run by the
+// thousand. Removed at the process's exit.
+test_support::ScratchDir& scratch_dir() {
+    static test_support::ScratchDir dir(std::getenv("TMPDIR") == nullptr &&
+                                                access("/dev/shm", W_OK) == 0
+                                            ? std::filesystem::path("/dev/shm")
+                                            : std::filesystem::temp_directory_path());
     return dir;
 }
 
 std::set<std::string> entries() {
-    std::set<std::string> names;
-    DIR* dir = opendir(".");
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names.insert(name);
-    }
-    closedir(dir);
-    return names;
+    std::vector<std::string> names = test_support::list_dir(".");
+    return std::set<std::string>(names.begin(), names.end());
 }
 
 void empty_directory() {
     for (const auto& name : entries()) unlink(name.c_str());
-}
-
-std::string read_file(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // Both streams redirected, as in a script: nothing to show, nothing to read.
@@ -100,7 +92,7 @@ void check(const std::string& source, int status) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string dir = scratch_dir();
+    scratch_dir().enter();
     // A first conversion makes the texts that live for the whole process (the progress labels).
     static const std::size_t baseline = [] {
         convert("!A,1\r\n--\r\nx\r\n");

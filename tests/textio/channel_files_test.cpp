@@ -33,12 +33,7 @@ class ChannelsFiles : public testing::ChannelFixture {
         std::sort(names.begin(), names.end());
         return names;
     }
-    // The canonical name of the scratch directory, as C:\TMP\VP......
-    std::string dos_dir() const {
-        std::string name = "C:\\TMP\\" + dir.path().substr(5);
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return name;
-    }
+    std::string dos_dir() const { return dir.dos_name(); }
 };
 
 TEST_F(ChannelsFiles, OutputOfAFileOpenUnderTheSameCanonicalPathIsRefused) {
@@ -69,7 +64,7 @@ TEST_F(ChannelsFiles, ABusyChannelNumberIsRefused) {
 
 TEST_F(ChannelsFiles, LinkToAnOpenFileIsNotOpenedForOutput) {
     dir.write("data.txt", "keep");
-    ASSERT_EQ(::symlink("data.txt", dir.at("link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("data.txt", dir.file("link.txt").c_str()), 0);
     open_input("DATA.TXT", 1);
     EXPECT_EQ(error_of([] { open_output("LINK.TXT", 2); }), 55);
     EXPECT_EQ(dir.read("data.txt"), "keep");
@@ -90,8 +85,8 @@ struct OpenCase {
 
 TEST_F(ChannelsFiles, OpenErrors) {
     dir.write("PLAIN.TXT", "x");
-    ASSERT_EQ(::mkdir(dir.at("SUBDIR").c_str(), 0777), 0);
-    ASSERT_EQ(::mkfifo(dir.at("PIPE.P").c_str(), 0666), 0);
+    ASSERT_EQ(::mkdir(dir.file("SUBDIR").c_str(), 0777), 0);
+    ASSERT_EQ(::mkfifo(dir.file("PIPE.P").c_str(), 0666), 0);
     const std::vector<OpenCase> cases = {
         {"MISSING.TXT", 1, false, 53},
         {"NODIR\\X.TXT", 1, false, 76},
@@ -150,7 +145,7 @@ TEST_F(ChannelsFiles, NamesMatchHostFilesWhateverTheirCase) {
     EXPECT_EQ(dir.read("menu.scr"), "new");
     EXPECT_EQ(dir.read("MENU.VSF"), "vsf");
 
-    ASSERT_EQ(::mkdir(dir.at("Screens").c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir(dir.file("Screens").c_str(), 0777), 0);
     open_output("screens\\long.name", 3);
     close_channel(3);
     EXPECT_TRUE(dir.exists("Screens/LONG.NAM"));
@@ -158,7 +153,7 @@ TEST_F(ChannelsFiles, NamesMatchHostFilesWhateverTheirCase) {
 
 TEST_F(ChannelsFiles, ReadOnlyFilesRefuseOutputAndDeletionEvenForRoot) {
     dir.write("RO.TXT", "keep");
-    ASSERT_EQ(::chmod(dir.at("RO.TXT").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.file("RO.TXT").c_str(), 0444), 0);
     EXPECT_EQ(error_of([] { open_output("RO.TXT", 1); }), 75);
     EXPECT_EQ(error_of([] { delete_file("RO.TXT"); }), 75);
     EXPECT_EQ(error_of([] { delete_file("R*.TXT"); }), 75);
@@ -171,10 +166,10 @@ TEST_F(ChannelsFiles, DeleteMatchesOrdinaryFilesOnly) {
     dir.write("A.TMP", "");
     dir.write("b.tmp", "");
     dir.write("C.TXT", "c");
-    ASSERT_EQ(::mkdir(dir.at("D.TMP").c_str(), 0777), 0);
-    ASSERT_EQ(::symlink("C.TXT", dir.at("L.TMP").c_str()), 0);
-    ASSERT_EQ(::symlink("D.TMP", dir.at("M.TMP").c_str()), 0);
-    ASSERT_EQ(::symlink("NOWHERE", dir.at("N.TMP").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.file("D.TMP").c_str(), 0777), 0);
+    ASSERT_EQ(::symlink("C.TXT", dir.file("L.TMP").c_str()), 0);
+    ASSERT_EQ(::symlink("D.TMP", dir.file("M.TMP").c_str()), 0);
+    ASSERT_EQ(::symlink("NOWHERE", dir.file("N.TMP").c_str()), 0);
     dir.write(".E.TMP", "");
     delete_file("*.TMP");
     EXPECT_EQ(entries(), (std::vector<std::string>{".E.TMP", "C.TXT", "D.TMP", "M.TMP", "N.TMP"}));
@@ -367,14 +362,14 @@ TEST_F(ChannelsFaults, EndActionGoesOnAfterAFailingClose) {
 
 TEST_F(ChannelsFiles, FullFileSystemRaises61AndClosesTheChannel) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-    ASSERT_EQ(::mkdir(dir.at("FULL").c_str(), 0777), 0);
-    if (::mount("tmpfs", dir.at("FULL").c_str(), "tmpfs", 0, "size=64k") != 0) {
+    ASSERT_EQ(::mkdir(dir.file("FULL").c_str(), 0777), 0);
+    if (::mount("tmpfs", dir.file("FULL").c_str(), "tmpfs", 0, "size=64k") != 0) {
         GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
     }
     struct Unmount {
         std::string path;
         ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-    } unmount{dir.at("FULL")};
+    } unmount{dir.file("FULL")};
 
     open_output("FULL\\DATA.TXT", 1);
     const Text chunk(std::string(4000, 'x'));
@@ -382,7 +377,7 @@ TEST_F(ChannelsFiles, FullFileSystemRaises61AndClosesTheChannel) {
     for (int i = 0; i < 100 && error == 0; ++i) error = error_of([&] { write_text(1, chunk); });
     EXPECT_EQ(error, 61);
     EXPECT_EQ(error_of([] { position(1); }), 52);
-    EXPECT_GT(std::filesystem::file_size(dir.at("FULL/DATA.TXT")), 0u);
+    EXPECT_GT(std::filesystem::file_size(dir.file("FULL/DATA.TXT")), 0u);
     // The number is free again.
     open_input("FULL\\DATA.TXT", 1);
     close_channel(1);

@@ -7,15 +7,21 @@
 #include <utility>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "support/error_of.h"
+#include "support/scratch_dir.h"
 #include "textio/channel_files.h"
 #include "textio/channels.h"
 #include "textio/host_files.h"
 
 namespace textio::testing {
 
+using test_support::error_of;
+using test_support::ScratchDir;
+
 class ChannelFixture : public ::testing::Test {
   protected:
+    ChannelFixture() { dir.enter(); }
+
     void TearDown() override {
         host::reset_system_calls();
         // The channel table is shared by the whole process; a close that fails leaves the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "channel_fixture.h"
+#include "support/line_model.h"
 #include "textio/channel_files.h"
 
 namespace textio {
@@ -150,22 +151,9 @@ TEST_F(ChannelsRead, SetPositionBelowOneAndBeyondTheEnd) {
 
 // The line rules applied to the whole content at once, with no blocks in between.
 std::vector<LineAt> lines_in_one_piece(const std::string& content) {
-    std::size_t end = std::min(content.find('\x1a'), content.size());
     std::vector<LineAt> lines;
-    std::size_t at = 0;
-    while (at < end) {
-        std::string text;
-        bool after_lf = false;
-        while (at < end) {
-            char c = content[at++];
-            if (c == '\r' && !after_lf) {
-                if (at < end && content[at] == '\n') ++at;
-                break;
-            }
-            after_lf = c == '\n';
-            if (c != '\0') text += c;
-        }
-        lines.emplace_back(text, static_cast<std::int32_t>(at + 1));
+    for (const auto& line : test_support::lines_of(content)) {
+        lines.emplace_back(line.text, static_cast<std::int32_t>(line.end + 1));
     }
     return lines;
 }

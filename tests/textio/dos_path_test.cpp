@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "support/error_of.h"
+#include "support/scratch_dir.h"
 #include "textio/dos_host.h"
 
 namespace textio {
 namespace {
 
-using testing::error_of;
+using test_support::error_of;
 
 // Drive C: with the current directory \DATA; no other drive.
 std::optional<std::vector<std::string>> data_directory(char drive) {
@@ -121,23 +122,26 @@ TEST(DosPathWildcard, MatchesAsDosDoes) {
 
 class DosPathHost : public ::testing::Test {
   protected:
-    testing::ScratchDir dir;
+    DosPathHost() { dir.enter(); }
+    test_support::ScratchDir dir;
 };
 
 TEST_F(DosPathHost, WorkingDirectoryIsTheCurrentDirectoryOfC) {
-    std::vector<std::string> expected = {"TMP"};
-    std::string name = dir.path().substr(5);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    expected.push_back(name);
+    std::vector<std::string> expected;
+    std::string dos_name = dir.dos_name();
+    for (std::size_t at = 3; at <= dos_name.size();) {
+        std::size_t end = std::min(dos_name.find('\\', at), dos_name.size());
+        expected.push_back(dos_name.substr(at, end - at));
+        at = end + 1;
+    }
     EXPECT_EQ(host_current_directory('C'), expected);
     EXPECT_EQ(host_current_directory('D'), std::nullopt);
-    EXPECT_EQ(canonical_path("menu.scr", host_current_directory).text,
-              "C:\\TMP\\" + name + "\\MENU.SCR");
+    EXPECT_EQ(canonical_path("menu.scr", host_current_directory).text, dos_name + "\\MENU.SCR");
 }
 
 TEST_F(DosPathHost, WorkingDirectoryWithoutDosNameMakesRelativeNamesUnavailable) {
-    ASSERT_EQ(::mkdir(dir.at("two.dots.here").c_str(), 0777), 0);
-    std::filesystem::current_path(dir.at("two.dots.here"));
+    ASSERT_EQ(::mkdir(dir.file("two.dots.here").c_str(), 0777), 0);
+    std::filesystem::current_path(dir.file("two.dots.here"));
     EXPECT_EQ(host_current_directory('C'), std::nullopt);
     EXPECT_EQ(error_of([] { canonical_path("X.TXT", host_current_directory); }), 68);
     EXPECT_EQ(canonical_path("\\X.TXT", host_current_directory).text, "C:\\X.TXT");
@@ -162,20 +166,20 @@ TEST_F(DosPathHost, ListingPrefersTheExactSpellingThenByteOrder) {
 }
 
 TEST_F(DosPathHost, ResolvesCaseInsensitivelyAndNamesNewFilesInUpperCase) {
-    ASSERT_EQ(::mkdir(dir.at("Sub").c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir(dir.file("Sub").c_str(), 0777), 0);
     dir.write("Sub/menu.scr", "x");
     HostTarget found = resolve_host_path(canonical_path("SUB\\MENU.SCR", host_current_directory));
     EXPECT_EQ(found.error, 0);
     EXPECT_TRUE(found.exists);
-    EXPECT_EQ(found.path, dir.at("Sub/menu.scr"));
+    EXPECT_EQ(found.path, dir.file("Sub/menu.scr"));
 
     HostTarget fresh = resolve_host_path(canonical_path("sub\\menu.vsf", host_current_directory));
     EXPECT_FALSE(fresh.exists);
-    EXPECT_EQ(fresh.path, dir.at("Sub/MENU.VSF"));
+    EXPECT_EQ(fresh.path, dir.file("Sub/MENU.VSF"));
 
     HostTarget from_root =
         resolve_host_path(canonical_path(dir.path() + "/sub/Menu.scr", host_current_directory));
-    EXPECT_EQ(from_root.path, dir.at("Sub/menu.scr"));
+    EXPECT_EQ(from_root.path, dir.file("Sub/menu.scr"));
 
     EXPECT_EQ(resolve_host_path(canonical_path("NONE\\X", host_current_directory)).error, ENOENT);
     EXPECT_EQ(resolve_host_path(canonical_path("Q:\\X\\F.TXT", host_current_directory)).error,
