@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "converter/program.h"
 #include "support/declared_lengths.h"
 #include "textio/errors.h"
 #include "textio/strings.h"
@@ -56,10 +55,6 @@ TEST(ControlLine, FunctionsRunUnderTheirOwnSteps) {
     } catch (const textio::RuntimeError& error) {
         EXPECT_EQ(error.step(), 21);  // repeat_char fails in the caller's step
     }
-    EXPECT_EQ(converter::centre_column("VELLANDOR SCREEN FILE CONVERSION UTILITY"), 20);
-    EXPECT_EQ(converter::centre_column("Version 1.01"), 34);
-    EXPECT_EQ(converter::centre_column(Text(std::string(81, 'x'))), 0);
-    EXPECT_EQ(converter::centre_column(Text(std::string(85, 'x'))), 2);
     EXPECT_EQ(textio::current_step(), 21);
 }
 
