@@ -65,8 +65,7 @@ void start_console_on_null(int null_fd, const char* name) {
 int convert(const std::string& source) {
     empty_directory();
     std::ofstream("s.scr", std::ios::binary) << source;
-    textio::reset_run_state();
-    converter::reset_variables();
+    converter::reset_program();
     static const int null_fd = open("/dev/null", O_RDWR);
     start_console_on_null(null_fd, "s.scr");
     return textio::run_started_program(converter::main_program);
@@ -96,13 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A first conversion makes the texts that live for the whole process (the progress labels).
     static const std::size_t baseline = [] {
         convert("!A,1\r\n--\r\nx\r\n");
-        converter::reset_variables();
+        converter::reset_program();
         return textio::string_space_used();
     }();
     std::string source(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 20000));
     int status = convert(source);
     check(source, status);
-    converter::reset_variables();
+    converter::reset_program();
     if (textio::string_space_used() != baseline) fail("string space not given back");
     return 0;
 }

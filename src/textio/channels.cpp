@@ -18,6 +18,10 @@ constexpr int nul = 0;
 constexpr unsigned char ctrl_z = 26;
 constexpr std::size_t longest_line = Text::max_length - 1;
 
+// One buffer for read_line kept across calls: a line costs no growth of its own, only the copy
+// into Text.
+std::string line_buffer;
+
 // The bytes that read_line must look at one by one; runs of all others are copied at once.
 constexpr std::array<bool, 256> line_specials = [] {
     std::array<bool, 256> specials{};
@@ -100,8 +104,7 @@ Text read_line(int channel, const Where& where) {
     Channel& in = input_channel(channel, error::input_past_end);
     int byte = next_byte(in);
     if (byte < 0) raise_error(error::input_past_end);
-    // One buffer kept across calls: a line costs no growth of its own, only the copy into Text.
-    static std::string line;
+    std::string& line = line_buffer;
     line.clear();
     bool after_lf = false;
     for (; byte >= 0; byte = next_byte(in)) {

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "textio/channel_table.h"
 #include "textio/console.h"
+#include "textio/host_files.h"
 #include "textio/trap.h"
 
 namespace textio {
@@ -128,10 +130,13 @@ int run_program(int argc, char** argv, void (*program)()) {
     return run_started_program(program);
 }
 
-void reset_run_state() {
-    reported = false;
+void reset_library() {
+    host::reset_system_calls();
+    release_all_channels();
+    clear_end_actions();
     reset_error_trap();
     set_step(0);
+    reported = false;
 }
 
 }  // namespace textio

@@ -27,8 +27,10 @@ int run_program(int argc, char** argv, void (*program)());
 /// Runs the program on a console that is already started; returns its exit status.
 int run_started_program(void (*program)());
 
-/// Forgets everything a finished run left in the error and end state, so that one process can
-/// run the program again (the fuzzers do).
-void reset_run_state();
+/// The library as a new process finds it, so that one process can run the program again (the
+/// tests and the fuzzers do): no channel open (nothing written out), no end action, the trap
+/// disarmed with nothing pending, step 0, nothing reported, the real system calls. The
+/// console is wired afresh by console_start_on, as at every start.
+void reset_library();
 
 }  // namespace textio

@@ -18,7 +18,7 @@ int real_open(const char* path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
 }
 
-SystemCalls real_calls() {
+constexpr SystemCalls real_calls() {
     return SystemCalls{real_open, ::read, ::write, ::ftruncate, ::close};
 }
 
@@ -46,11 +46,12 @@ bool is_out_of_handles(int error) {
     return error == EMFILE || error == ENFILE;
 }
 
+SystemCalls the_calls = real_calls();
+
 }  // namespace
 
 SystemCalls& system_calls() {
-    static SystemCalls calls = real_calls();
-    return calls;
+    return the_calls;
 }
 
 void reset_system_calls() {

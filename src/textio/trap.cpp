@@ -15,9 +15,10 @@ struct TrapState {
     std::optional<RuntimeError> pending;
 };
 
+TrapState the_trap;
+
 TrapState& trap() {
-    static TrapState state;
-    return state;
+    return the_trap;
 }
 
 void leave_trap() {

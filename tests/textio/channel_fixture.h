@@ -11,6 +11,7 @@
 #include "support/scratch_dir.h"
 #include "textio/channel_files.h"
 #include "textio/channels.h"
+#include "textio/ends.h"
 #include "textio/host_files.h"
 
 namespace textio::testing {
@@ -22,14 +23,8 @@ class ChannelFixture : public ::testing::Test {
   protected:
     ChannelFixture() { dir.enter(); }
 
-    void TearDown() override {
-        host::reset_system_calls();
-        // The channel table is shared by the whole process; a close that fails leaves the
-        // later channels open, so go round until none raises.
-        for (int round = 0; round < 3; ++round) {
-            if (error_of([] { close_all(); }) == 0) break;
-        }
-    }
+    // The channel table is shared by the whole process: the next test starts with none open.
+    void TearDown() override { reset_library(); }
 
     /// Writes `bytes` as T.TXT and opens it for input on channel 1.
     void open_text(const std::string& bytes) {
