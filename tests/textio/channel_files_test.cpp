@@ -25,14 +25,7 @@ using testing::error_of;
 
 class ChannelsFiles : public testing::ChannelFixture {
   protected:
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> entries() const { return test_support::list_dir(dir.path()); }
     std::string dos_dir() const { return dir.dos_name(); }
 };
 
