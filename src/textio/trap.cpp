@@ -35,7 +35,7 @@ void arm_error_trap() {
     if (!trap().stopped) trap().armed = true;
 }
 
-void disarm_error_trap_and_rethrow() {
+void disarm_error_trap() {
     TrapState& t = trap();
     t.armed = false;
     if (!t.running) return;
