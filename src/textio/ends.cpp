@@ -8,6 +8,7 @@
 
 #include "textio/channel_table.h"
 #include "textio/console.h"
+#include "textio/dos_host.h"
 #include "textio/host_files.h"
 #include "textio/trap.h"
 
@@ -121,6 +122,7 @@ int run_started_program(void (*program)()) {
 }
 
 int run_program(int argc, char** argv, void (*program)()) {
+    take_working_directory();
     try {
         console_start(argc, argv);
     } catch (const ConsoleStartFailure&) {

@@ -18,7 +18,9 @@ class ScratchDir {
   public:
     explicit ScratchDir(
         const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
-        std::string pattern = (base / "velpanel-XXXXXX").string();
+        // Eight characters are a DOS name as they stand: it does not depend on what else the
+        // directory above holds.
+        std::string pattern = (base / "vpXXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         // The name the system reports as the working directory: no link on the way.
         path_ = std::filesystem::canonical(pattern).string();
@@ -36,10 +38,11 @@ class ScratchDir {
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
-    /// Makes the directory the working directory until it goes.
+    /// Makes the directory the working directory, and the library's, until it goes.
     void enter() {
         if (!previous_) previous_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
+        textio::take_working_directory();
     }
 
     const std::string& path() const { return path_; }
@@ -50,16 +53,12 @@ class ScratchDir {
     std::string read(const std::string& name) const { return read_file(file(name)); }
     bool exists(const std::string& name) const { return file_exists(file(name)); }
 
-    /// The canonical DOS name of the directory, C:\ and each component by the library's own
-    /// name rules, so that it holds wherever TMPDIR points.
+    /// The canonical DOS name of the directory by the library's own name rules, so that it
+    /// holds wherever TMPDIR points.
     std::string dos_name() const {
-        std::string name = "C:";
-        for (const auto& part : std::filesystem::path(path_).relative_path()) {
-            std::optional<std::string> shaped = textio::canonical_entry_name(part.string());
-            if (!shaped) throw std::runtime_error("no DOS name for " + path_);
-            name += "\\" + *shaped;
-        }
-        return name;
+        std::optional<std::string> name = textio::dos_name_of_host_path(path_);
+        if (!name) throw std::runtime_error("no DOS name for " + path_);
+        return *name;
     }
 
   private:

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "channel_fixture.h"
 #include "textio/channels.h"
+#include "textio/dos_host.h"
 #include "textio/end_actions.h"
 
 namespace textio {
@@ -166,6 +166,9 @@ TEST_F(ChannelsFiles, DeleteMatchesOrdinaryFilesOnly) {
     EXPECT_EQ(entries(), (std::vector<std::string>{".E.TMP", "C.TXT", "D.TMP", "M.TMP", "N.TMP"}));
     EXPECT_EQ(dir.read("C.TXT"), "c");
     EXPECT_EQ(error_of([] { delete_file("*.TMP"); }), 53);
+    // A hidden file is reached by its own name only.
+    delete_file("E~1.TMP");
+    EXPECT_FALSE(dir.exists(".E.TMP"));
 
     dir.write("velpanel.tmp", "");
     delete_file(Text(dos_dir() + "\\VELPANEL.TMP"));
