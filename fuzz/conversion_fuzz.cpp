@@ -33,13 +33,11 @@ namespace {
 using test_support::read_file;
 
 // In memory where the machine has it and TMPDIR does not say otherwise: conversions run by the
-// thousand. Removed at the process's exit.
-test_support::ScratchDir& scratch_dir() {
-    static test_support::ScratchDir dir(std::getenv("TMPDIR") == nullptr &&
-                                                access("/dev/shm", W_OK) == 0
-                                            ? std::filesystem::path("/dev/shm")
-                                            : std::filesystem::temp_directory_path());
-    return dir;
+// thousand.
+void enter_scratch_dir() {
+    bool in_memory = std::getenv("TMPDIR") == nullptr && access("/dev/shm", W_OK) == 0;
+    test_support::fuzz_scratch_dir(in_memory ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path());
 }
 
 std::set<std::string> entries() {
@@ -91,7 +89,7 @@ void check(const std::string& source, int status) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    scratch_dir().enter();
+    enter_scratch_dir();
     // A first conversion makes the texts that live for the whole process (the progress labels).
     static const std::size_t baseline = [] {
         convert("!A,1\r\n--\r\nx\r\n");

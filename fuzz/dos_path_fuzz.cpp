@@ -44,9 +44,7 @@ void attempt(void (*operation)(const textio::Text&), const textio::Text& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Removed at the process's exit.
-    static test_support::ScratchDir dir;
-    dir.enter();
+    test_support::fuzz_scratch_dir();
     // Absolute names and climbs out of the scratch directory are kept out of the open for
     // output and the deletion, which would otherwise change files anywhere on the machine.
     std::string_view bytes(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 400));

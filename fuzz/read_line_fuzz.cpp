@@ -79,9 +79,7 @@ void run(Operations& ops, Model& model) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Removed at the process's exit.
-    static test_support::ScratchDir dir;
-    dir.enter();
+    test_support::fuzz_scratch_dir();
     if (size < 2) return 0;
     // The first byte says how much of the input is operations; the rest is the file.
     std::size_t op_count = std::min<std::size_t>(data[0], size - 1);

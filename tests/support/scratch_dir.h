@@ -66,4 +66,15 @@ class ScratchDir {
     std::optional<std::filesystem::path> previous_;
 };
 
+/// A fuzz target's scratch directory: made under `base` and entered at the first call, removed
+/// at the process's exit. Entered once: taking the working directory costs a listing of every
+/// directory above it.
+inline ScratchDir& fuzz_scratch_dir(
+    const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    static ScratchDir dir(base);
+    static const bool entered = (dir.enter(), true);
+    (void)entered;
+    return dir;
+}
+
 }  // namespace test_support
