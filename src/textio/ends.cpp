@@ -8,8 +8,8 @@
 
 #include "textio/channel_table.h"
 #include "textio/console.h"
+#include "textio/directory_lock.h"
 #include "textio/dos_host.h"
-#include "textio/host_files.h"
 #include "textio/trap.h"
 
 namespace textio {
@@ -32,8 +32,11 @@ void write_report(const RuntimeError& error) {
     reported = true;
 }
 
+// The files are closed first, so that no other run takes over the directory while their last
+// output is still being written; the lock goes before any key wait.
 void run_end_actions_reporting() {
     run_end_actions(write_report);
+    unlock_directory();
 }
 
 [[noreturn]] void leave(ExitStatus status) {
@@ -133,7 +136,7 @@ int run_program(int argc, char** argv, void (*program)()) {
 }
 
 void reset_library() {
-    host::reset_system_calls();
+    unlock_directory();
     release_all_channels();
     clear_end_actions();
     reset_error_trap();

@@ -28,10 +28,11 @@ int run_program(int argc, char** argv, void (*program)());
 int run_started_program(void (*program)());
 
 /// The library as a new process finds it, so that one process can run the program again (the
-/// tests and the fuzzers do): no channel open (nothing written out), no end action, the trap
-/// disarmed with nothing pending, step 0, nothing reported, the real system calls. The
-/// console is wired afresh by console_start_on, as at every start; the working directory stays
-/// as taken (take_working_directory takes it again after a change of directory).
+/// tests and the fuzzers do): no directory locked, no channel open (nothing written out), no end
+/// action, the trap disarmed with nothing pending, step 0, nothing reported. The console is
+/// wired afresh by console_start_on, as at every start; the working directory stays as taken
+/// (take_working_directory takes it again after a change of directory); system calls that a
+/// test replaced stay until it puts them back (host::reset_system_calls).
 void reset_library();
 
 }  // namespace textio

@@ -24,7 +24,10 @@ class ChannelFixture : public ::testing::Test {
     ChannelFixture() { dir.enter(); }
 
     // The channel table is shared by the whole process: the next test starts with none open.
-    void TearDown() override { reset_library(); }
+    void TearDown() override {
+        host::reset_system_calls();
+        reset_library();
+    }
 
     /// Writes `bytes` as T.TXT and opens it for input on channel 1.
     void open_text(const std::string& bytes) {
