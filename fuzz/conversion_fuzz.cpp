@@ -15,12 +15,10 @@
 #include <string>
 
 #include "conversion_model.h"
-#include "converter/program.h"
 #include "converter/variables.h"
 #include "support/files.h"
+#include "support/redirected_run.h"
 #include "support/scratch_dir.h"
-#include "textio/console_state.h"
-#include "textio/ends.h"
 #include "textio/text.h"
 
 namespace {
@@ -49,24 +47,12 @@ void empty_directory() {
     for (const auto& name : entries()) unlink(name.c_str());
 }
 
-// Both streams redirected, as in a script: nothing to show, nothing to read.
-void start_console_on_null(int null_fd, const char* name) {
-    textio::ConsoleSetup setup;
-    setup.in_fd = null_fd;
-    setup.out_fd = null_fd;
-    setup.input_is_console = false;
-    setup.output_is_console = false;
-    setup.arguments = {name};
-    textio::console_start_on(setup);
-}
-
 int convert(const std::string& source) {
     empty_directory();
     std::ofstream("s.scr", std::ios::binary) << source;
-    converter::reset_program();
+    // Both streams redirected, as in a script: nothing to show, nothing to read.
     static const int null_fd = open("/dev/null", O_RDWR);
-    start_console_on_null(null_fd, "s.scr");
-    return textio::run_started_program(converter::main_program);
+    return test_support::run_redirected(null_fd, null_fd, "s.scr");
 }
 
 void check(const std::string& source, int status) {

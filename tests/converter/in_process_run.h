@@ -8,12 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "converter/program.h"
-#include "converter/variables.h"
 #include "run_support.h"
-#include "textio/console_state.h"
+#include "support/redirected_run.h"
 #include "textio/dos_host.h"
-#include "textio/ends.h"
 
 namespace test_support {
 
@@ -29,16 +26,8 @@ inline RunResult run_in_process(const std::string& dir, const std::string& name)
     fs::current_path(dir);
     textio::take_working_directory();
 
-    textio::ConsoleSetup setup;
-    setup.in_fd = in;
-    setup.out_fd = out;
-    setup.input_is_console = false;
-    setup.output_is_console = false;
-    setup.arguments = {name};
-    converter::reset_program();
-    textio::console_start_on(setup);
     RunResult result;
-    result.status = textio::run_started_program(converter::main_program);
+    result.status = run_redirected(in, out, name);
 
     fs::current_path(previous);
     textio::take_working_directory();
