@@ -88,6 +88,7 @@ TEST(ConsolePrompt, KeysEditTheLineOnTheScreen) {
         {"abc\x7f\x7f\r", "a"},
         {"ab\x1b\x1b[Dx\r", "x"},  // Esc erases, Left at the start stays
         {"abc\x1b[A\x1b[B\r", "abc"},
+        {"abc\x1bx\x1b[Dd\r", "abd"},  // Alt+x keeps the line
     };
     for (const auto& [keys, item] : cases) {
         Console console(Output::screen, keys, true);
@@ -124,9 +125,13 @@ TEST(ConsolePrompt, RedoFromStartOnTheScreen) {
 }
 
 TEST(ConsolePrompt, RefusedKeysRingTheBellAndCtrlTShowsKeyLabels) {
-    Console console(Output::screen, std::string(256, 'x') + "\x1b[A\x14\r", true);
+    Console console(Output::screen,
+                    std::string(256, 'x') +
+                        "\x1b[A\x1b"
+                        "b\x14\r",
+                    true);
     prompt_input("N");
-    EXPECT_EQ(console.screen().bell_count(), 2u);
+    EXPECT_EQ(console.screen().bell_count(), 3u);
     EXPECT_NE(console.row(25), "");
     EXPECT_NE(console.sent().find('\a'), std::string::npos);
 }
