@@ -19,7 +19,7 @@
 #include "conversion_model.h"
 #include "converter/program.h"
 #include "converter/variables.h"
-#include "textio/console_state.h"
+#include "textio/console.h"
 #include "textio/ends.h"
 #include "textio/text.h"
 

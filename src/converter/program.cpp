@@ -7,6 +7,7 @@
 #include "textio/channels.h"
 #include "textio/console.h"
 #include "textio/ends.h"
+#include "textio/prompt_input.h"
 #include "textio/trap.h"
 
 namespace converter {

@@ -65,15 +65,15 @@ bool is_final_byte(int byte) {
 
 int FdByteSource::next(int timeout_ms) {
     for (;;) {
-        if (timeout_ms >= 0) {
-            pollfd p{fd_, POLLIN, 0};
-            int ready = poll(&p, 1, timeout_ms);
-            if (ready < 0 && errno == EINTR) {
-                if (on_interrupt_) on_interrupt_();
-                continue;
-            }
-            if (ready == 0) return timed_out;
+        // Also without a timeout: poll wakes up for a signal even when the handler restarts
+        // slow calls, so a resize or a continue is drawn while a key is awaited.
+        pollfd p{fd_, POLLIN, 0};
+        int ready = poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
+        if (ready < 0 && errno == EINTR) {
+            if (on_interrupt_) on_interrupt_();
+            continue;
         }
+        if (ready == 0) return timed_out;
         unsigned char byte = 0;
         ssize_t n = ::read(fd_, &byte, 1);
         if (n == 1) return byte;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "textio/screen.h"
+
 namespace textio {
 
 /// Sign or blank, the digits, one blank: " 5 ", "-3 ". Held in place: progress rows print one
@@ -21,7 +23,7 @@ NumberForm number_form(std::int16_t value);
 /// not fit in the columns left (81 - column, negative on a long redirected line) and the column
 /// is not already 1.
 inline bool starts_new_line(std::size_t length, int column) {
-    long left = 81 - column;
+    long left = ScreenModel::width + 1 - column;
     return column != 1 && static_cast<long>(length) > left;
 }
 

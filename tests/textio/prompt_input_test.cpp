@@ -1,4 +1,6 @@
 // prompt_input: the editor on keys and on redirected bytes, its echo, "Redo from start", Break.
+#include "textio/prompt_input.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
