@@ -32,7 +32,6 @@ EchoView& echo_view(Views& views) {
 int next_key() {
     ConsoleState& c = console_state();
     if (c.setup.input_is_console) {
-        console_ready_keys();
         FdByteSource source(c.setup.in_fd, [] { console_send(true); });
         return c.keys.read(source);
     }
@@ -57,6 +56,8 @@ std::string read_edited_line() {
     EchoView& view = echo_view(views);
     LineEditor editor;
     for (;;) {
+        // A run in the background stops here until it has the terminal; then it is drawn anew.
+        console_ready_keys();
         console_send(true);
         int key = next_key();
         if (key == key::end_of_input) raise_error(62);

@@ -11,23 +11,19 @@ namespace {
 
 constexpr unsigned char blank = ' ';
 
-// The first of `shown` consecutive places (1-based, `total` in all) that holds `at`, moved from
-// `first` no further than it takes.
-int follow(int first, int shown, int total, int at) {
-    if (at < first) first = at;
-    if (at > first + shown - 1) first = at - shown + 1;
-    return std::clamp(first, 1, total - shown + 1);
+// The first of `shown` consecutive places (1-based) that holds `at`, as near the first as can be.
+int first_shown(int shown, int at) {
+    return std::max(1, at - shown + 1);
 }
 
 }  // namespace
 
-Viewport follow_cursor(Viewport view, TerminalSize size, int cursor_row, int cursor_column) {
+Viewport viewport_for(TerminalSize size, int cursor_row, int cursor_column) {
     int rows = std::clamp(size.rows, 1, ScreenModel::height);
     int columns = std::clamp(size.columns, 1, ScreenModel::width);
     // The visible cursor of a full row (column 81) is in column 80.
     int column = std::min(cursor_column, ScreenModel::width);
-    return Viewport{follow(view.top, rows, ScreenModel::height, cursor_row),
-                    follow(view.left, columns, ScreenModel::width, column)};
+    return Viewport{first_shown(rows, cursor_row), first_shown(columns, column)};
 }
 
 Renderer::Renderer(TerminalSize size, bool utf8) : size_(size), utf8_(utf8) {}
@@ -56,7 +52,7 @@ unsigned char Renderer::wanted(const ScreenModel& model, int row, int column) co
 
 std::string Renderer::frame(const ScreenModel& model) {
     std::string out;
-    view_ = follow_cursor(view_, size_, model.row(), model.column());
+    view_ = viewport_for(size_, model.row(), model.column());
     if (full_) {
         begin_full(out, model);
     } else {

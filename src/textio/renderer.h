@@ -17,10 +17,12 @@ struct Viewport {
     int left = 1;
 };
 
-/// Moves `view` as little as it takes to hold the model's cursor in a window of `size` (a pager
-/// keeps its current line in view the same way). A window of 80 x 25 or more always shows the
-/// model from its top left.
-Viewport follow_cursor(Viewport view, TerminalSize size, int cursor_row, int cursor_column);
+/// The part of the model a window of `size` shows while the cursor is at (`cursor_row`,
+/// `cursor_column`): from the top left, unless the cursor is further down or right; then the
+/// cursor is on the window's last row or column and the window shows what is above and left of
+/// it, the way a pager keeps its current line in view. A window of 80 x 25 or more always shows
+/// the model from its top left.
+Viewport viewport_for(TerminalSize size, int cursor_row, int cursor_column);
 
 /// Keeps a copy of what the terminal shows and composes the bytes that make it show the model.
 /// A window smaller than the model is a viewport onto it that follows the cursor.

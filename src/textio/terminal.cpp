@@ -90,8 +90,20 @@ void install(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
+// Back from a stop, or after a stop that did not happen: the modes again if the terminal is
+// ours now (a job continued in the background takes them when it next reads a key), and the
+// whole screen drawn again.
+void resume_terminal() {
+    if (raw_wanted && !modes_changed && foreground(mode_fd)) {
+        set_modes(raw_modes);
+        modes_changed = 1;
+    }
+    repaint = 1;
+}
+
 // A stop sent from outside (kill -TSTP, a job-control stop): the terminal is given back as it
-// was found, the process stops by the default action, and on continuing the handler is put back.
+// was found and the process stops by the default action. In a process group that no shell
+// watches (orphaned), the system discards that stop and the program simply goes on.
 void on_stop(int) {
     int saved_errno = errno;
     park_cursor();
@@ -108,18 +120,14 @@ void on_stop(int) {
     raise(SIGTSTP);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     install(SIGTSTP, on_stop);
+    resume_terminal();
     errno = saved_errno;
 }
 
-// Continued, after any stop: the modes again if the terminal is ours now (a job continued in
-// the background takes them when it next reads a key), and the whole screen drawn again.
+// Continued after any stop, also one by SIGSTOP or a background read.
 void on_continue(int) {
     int saved_errno = errno;
-    if (raw_wanted && !modes_changed && foreground(mode_fd)) {
-        set_modes(raw_modes);
-        modes_changed = 1;
-    }
-    repaint = 1;
+    resume_terminal();
     errno = saved_errno;
 }
 

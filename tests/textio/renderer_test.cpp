@@ -155,24 +155,24 @@ TEST(ScreenRenderer, ParksTheCursorBelowTheLastUsedRow) {
 
 TEST(ScreenViewport, FollowsTheCursorInASmallWindowOnly) {
     struct Case {
-        textio::Viewport from;
         TerminalSize size;
         int row;
         int column;
-        textio::Viewport to;
+        textio::Viewport view;
     };
     const Case cases[] = {
-        {{1, 1}, {25, 80}, 25, 81, {1, 1}}, {{1, 1}, {40, 120}, 25, 81, {1, 1}},
-        {{1, 1}, {12, 80}, 12, 1, {1, 1}},  {{1, 1}, {12, 80}, 13, 1, {2, 1}},
-        {{1, 1}, {12, 80}, 25, 1, {14, 1}}, {{14, 1}, {12, 80}, 20, 1, {14, 1}},  // in view: stays
-        {{14, 1}, {12, 80}, 3, 1, {3, 1}},  {{1, 1}, {10, 40}, 5, 41, {1, 2}},
-        {{1, 1}, {10, 40}, 5, 81, {1, 41}},  // a full row's cursor shows in column 80
-        {{1, 41}, {10, 40}, 6, 1, {1, 1}},  {{1, 1}, {25, 40}, 24, 60, {1, 21}},
+        {{25, 80}, 25, 81, {1, 1}},   {{40, 120}, 25, 81, {1, 1}}, {{12, 80}, 12, 1, {1, 1}},
+        {{12, 80}, 13, 1, {2, 1}},    {{12, 80}, 25, 1, {14, 1}},  {{10, 40}, 5, 40, {1, 1}},
+        {{10, 40}, 5, 41, {1, 2}},    {{10, 40}, 5, 81, {1, 41}},  // a full row's cursor shows in
+                                                                   // column 80
+        {{10, 40}, 24, 60, {15, 21}}, {{25, 40}, 24, 60, {1, 21}},
     };
     for (const Case& c : cases) {
-        textio::Viewport to = textio::follow_cursor(c.from, c.size, c.row, c.column);
-        EXPECT_EQ(to.top, c.to.top) << c.size.rows << "x" << c.size.columns << " at " << c.row;
-        EXPECT_EQ(to.left, c.to.left) << c.size.rows << "x" << c.size.columns << " at " << c.column;
+        textio::Viewport view = textio::viewport_for(c.size, c.row, c.column);
+        std::string where = std::to_string(c.size.rows) + "x" + std::to_string(c.size.columns) +
+                            " at " + std::to_string(c.row) + "," + std::to_string(c.column);
+        EXPECT_EQ(view.top, c.view.top) << where;
+        EXPECT_EQ(view.left, c.view.left) << where;
     }
 }
 
