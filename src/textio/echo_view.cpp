@@ -123,30 +123,38 @@ void PlainLineForm::put(std::string& out, std::string_view text) const {
     for (char c : text) out += glyph(static_cast<unsigned char>(c), utf8_);
 }
 
-// Back to where the old and the new line first differ, the new line from there, blanks over
-// what the old line had more, then back to the position.
+// To where the old and the new line first differ, the new line from there, blanks over what the
+// old line had more, then back to the position. An unchanged line only moves the cursor.
 std::string PlainLineForm::show(std::string_view line, std::size_t position) {
     std::size_t same = 0;
     while (same < line.size() && same < shown_.size() && line[same] == shown_[same]) ++same;
-    std::size_t from = std::min(cursor_, same);
-    std::string out(cursor_ - from, '\b');
-    put(out, line.substr(from));
-    std::size_t end = line.size();
-    if (shown_.size() > end) {
-        out.append(shown_.size() - end, ' ');
-        end = shown_.size();
+    std::size_t to = std::min(position, line.size());
+    bool unchanged = same == line.size() && same == shown_.size();
+    std::size_t from = unchanged ? to : same;
+    std::string out;
+    move(out, from);
+    if (!unchanged) {
+        put(out, line.substr(from));
+        std::size_t end = std::max(line.size(), shown_.size());
+        out.append(end - line.size(), ' ');
+        out.append(end - to, '\b');
     }
-    out.append(end - std::min(position, line.size()), '\b');
     shown_.assign(line);
-    cursor_ = std::min(position, line.size());
+    cursor_ = to;
     opened();
     return out;
 }
 
+// Left by BS, right by writing again the characters the terminal already shows.
+void PlainLineForm::move(std::string& out, std::size_t to) {
+    if (to < cursor_) out.append(cursor_ - to, '\b');
+    if (to > cursor_) put(out, std::string_view(shown_).substr(cursor_, to - cursor_));
+    cursor_ = to;
+}
+
 std::string PlainLineForm::to_end() {
     std::string out;
-    put(out, std::string_view(shown_).substr(cursor_));
-    cursor_ = shown_.size();
+    move(out, shown_.size());
     return out;
 }
 

@@ -123,6 +123,7 @@ class PlainLineForm : public LineEchoForm {
   private:
     void forget() override;
     void put(std::string& out, std::string_view text) const;
+    void move(std::string& out, std::size_t to);
 
     std::string shown_;
     std::size_t cursor_ = 0;

@@ -160,6 +160,29 @@ TEST(ConsolePrompt, EchoOnTheTerminalFollowsAWrappedLine) {
     EXPECT_EQ(vt.row(), 2);
 }
 
+TEST(ConsolePrompt, ATerminalWithoutCursorAddressingGetsPlainText) {
+    Capture out;
+    Input in("menx\x7fu.scr\x1b[D\x1b[D\r");
+    ConsoleSetup setup;
+    setup.in_fd = in.fd();
+    setup.out_fd = out.fd();
+    setup.addressable = false;
+    console_start_on(setup);
+    clear_screen();
+    print_line("Banner");
+    for (int n = 1; n <= 2; ++n) {
+        cursor_to_column1();
+        print_text("Reading line:");
+        print_number(static_cast<std::int16_t>(n));
+    }
+    print_line();
+    EXPECT_EQ(std::string(prompt_input("Name").view()), "menu.scr");
+    console_flush();
+    EXPECT_EQ(out.contents(),
+              "Banner\r\nReading line: 1 Reading line: 2 \r\n"
+              "Name? menx\b \bu.scr\b\bcr\r\n");
+}
+
 // --- Break ------------------------------------------------------------------------------------
 
 // Break ends the program: it runs in a child process, which shows its screen on stderr.
