@@ -9,6 +9,7 @@ import sys
 import tempfile
 import time
 import unittest
+from itertools import count
 
 BINARY = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else "build/velpanel"
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -22,6 +23,7 @@ BANNER = [
     "",
 ]
 PROMPT = "Enter complete path and name of file to convert? "
+SERVERS = count()
 
 
 class Pane:
@@ -31,12 +33,7 @@ class Pane:
     def __init__(self, width=80, height=25, args=(), files=None, env="", raw=False):
         """`env` goes before the command (such as "TERM=dumb" or "env -u TERM"); with `raw`
         every byte the program sends to the terminal is kept in raw.bin."""
-        self.dir = tempfile.mkdtemp(prefix="velpanel-term-",
-                                    dir=os.environ.get("TMPDIR") or None)
-        self.socket = "velpanel-test-%d-%d" % (os.getpid(), id(self))
-        for name, content in (files or {}).items():
-            with open(os.path.join(self.dir, name), "wb") as f:
-                f.write(content)
+        self.make_scratch(files)
         quoted = " ".join("'%s'" % a for a in args)
         wrapper = os.environ.get("VELPANEL_WRAPPER", "")
         # The program starts once the pipe that keeps its bytes is attached.
@@ -50,6 +47,15 @@ class Pane:
         if raw:
             self.tmux("pipe-pane", "-o", "-t", "t", "cat > '%s'" % os.path.join(self.dir, "raw.bin"))
             open(os.path.join(self.dir, "go"), "w").close()
+
+    def make_scratch(self, files):
+        self.dir = tempfile.mkdtemp(prefix="velpanel-term-",
+                                    dir=os.environ.get("TMPDIR") or None)
+        # A fresh name for every server: an object's id comes back once the object is gone.
+        self.socket = "velpanel-test-%d-%d" % (os.getpid(), next(SERVERS))
+        for name, content in (files or {}).items():
+            with open(os.path.join(self.dir, name), "wb") as f:
+                f.write(content)
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
@@ -117,7 +123,12 @@ class Pane:
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-        shutil.rmtree(self.dir, ignore_errors=True)
+        # The pane's shell may still write a file while it goes away.
+        for _ in range(40):
+            shutil.rmtree(self.dir, ignore_errors=True)
+            if not os.path.exists(self.dir):
+                return
+            time.sleep(0.05)
 
 
 def sample():
@@ -143,12 +154,7 @@ class Shell(Pane):
     """An interactive bash with job control in a pane, for runs in the background and stops."""
 
     def __init__(self, files=None):
-        self.dir = tempfile.mkdtemp(prefix="velpanel-term-",
-                                    dir=os.environ.get("TMPDIR") or None)
-        self.socket = "velpanel-test-%d-%d" % (os.getpid(), id(self))
-        for name, content in (files or {}).items():
-            with open(os.path.join(self.dir, name), "wb") as f:
-                f.write(content)
+        self.make_scratch(files)
         self.tmux("new-session", "-d", "-s", "t", "-x", "80", "-y", "25", "-c", self.dir,
                   "env", "PS1=$ ", "bash", "--norc", "--noprofile", "-i")
         self.wait_for(r"^\$$")
@@ -237,11 +243,18 @@ class TerminalTest(unittest.TestCase):
         self.assertTrue(p.settings_unchanged())
 
     def test_larger_terminal_keeps_the_screen_top_left(self):
-        p = self.pane(width=120, height=40, args=["menu.scr"], files={"menu.scr": sample()})
-        p.wait_for("^File conversion complete\\.")
-        self.assertEqual(p.status(), 0)
-        self.assertEqual(p.rows()[:5], BANNER)
-        self.assertTrue(p.settings_unchanged())
+        screens = []
+        for width, height in ((80, 25), (120, 40)):
+            p = self.pane(width=width, height=height, args=["menu.scr"],
+                          files={"menu.scr": sample()})
+            p.wait_for("^File conversion complete\\.")
+            self.assertEqual(p.status(), 0)
+            self.assertTrue(p.settings_unchanged())
+            screens.append((p.rows()[:height], p.cursor()))
+        self.assertEqual(screens[0][0][:5], BANNER)
+        self.assertEqual(screens[1][0][:25], screens[0][0])
+        self.assertEqual(set(screens[1][0][25:]), {""})
+        self.assertEqual(screens[1][1], screens[0][1])
 
     def test_smaller_terminal_still_converts(self):
         p = self.pane(width=60, height=15, args=["menu.scr"], files={"menu.scr": sample()})
@@ -308,7 +321,9 @@ class TerminalTest(unittest.TestCase):
         self.assertIn("File conversion complete.", p.rows())
         self.assertTrue(p.settings_unchanged())
 
-    def test_stop_and_continue_at_the_prompt(self):
+    def stopped_and_continued(self):
+        """A shell whose foreground velpanel, at the prompt, was stopped with SIGTSTP while
+        something else wrote on the terminal, and continued with fg."""
         s = self.shell(files={"menu.scr": sample()})
         s.run("clear; '%s'" % BINARY)
         s.wait_for(re.escape(PROMPT.rstrip()))
@@ -317,7 +332,7 @@ class TerminalTest(unittest.TestCase):
         subprocess.run(["kill", "-TSTP", str(pid)], check=True)
         wait_until(lambda: process_state(pid) == "T", "the stop")
         s.wait_for(r"^\[1\]\+ +Stopped")
-        # Stopped, the terminal is as it was found; something else writes on it meanwhile.
+        # Stopped, the terminal is as it was found.
         self.assertNotEqual(s.settings_now(), raw)
         with open(s.tty(), "w") as tty:
             tty.write("scribble\r\n")
@@ -325,27 +340,41 @@ class TerminalTest(unittest.TestCase):
         wait_until(lambda: s.settings_now() == raw, "the modes taken again")
         s.wait_for(re.escape(PROMPT.rstrip()) + "$")
         self.assertEqual(s.rows()[:6], BANNER + [PROMPT.rstrip()])
+        return s
+
+    def test_stop_and_continue_at_the_prompt(self):
+        s = self.stopped_and_continued()
         s.keys("menu.sxx", literal=True)
         s.keys("Left", "Left")
         s.keys("cr", literal=True)
         s.keys("Enter")
-        s.wait_for("^File conversion complete\\.")
+        s.wait_for(r"^File conversion complete\.\n\$$")
         rows = s.rows()
         self.assertEqual(rows[:6], BANNER + [PROMPT + "menu.scr"])
         self.assertEqual(rows[12], "File conversion complete.")
         self.assertNotIn("scribble", s.text())
-        s.wait_for(r"^File conversion complete\.\n\$$")
         self.assertTrue(s.settings_unchanged())
 
-    def test_break_after_a_stop_the_system_discards(self):
-        # The pane's shell has no job control, so the stop never happens (an orphaned process
-        # group): the program must go on with its keys raw.
+    def test_break_after_a_stop_and_continue(self):
+        s = self.stopped_and_continued()
+        s.keys("abc", literal=True)
+        s.keys("C-c")
+        s.wait_for("^Hit any key to return to system")
+        self.assertEqual(s.rows()[5], PROMPT + "abc*Break*")
+        s.key_after_pause("q")
+        s.wait_for(r"^\$$")
+        self.assertTrue(s.settings_unchanged())
+
+    def test_a_stop_the_system_discards_leaves_the_prompt_working(self):
+        # The pane's shell has no job control, so the program's process group is orphaned and
+        # the system discards the stop: the program goes on, and its keys stay raw.
         p = self.pane()
         p.wait_for(re.escape(PROMPT.rstrip()))
-        pid = p.program_pid()
-        subprocess.run(["kill", "-TSTP", str(pid)], check=True)
-        subprocess.run(["kill", "-CONT", str(pid)], check=True)
+        raw = p.settings_now()
+        subprocess.run(["kill", "-TSTP", str(p.program_pid())], check=True)
         p.keys("abc", literal=True)
+        p.wait_for(re.escape(PROMPT + "abc") + "$")
+        self.assertEqual(p.settings_now(), raw)
         p.keys("C-c")
         p.wait_for("^Hit any key to return to system")
         self.assertEqual(p.rows()[5], PROMPT + "abc*Break*")
