@@ -148,8 +148,9 @@ void console_start(int argc, char** argv) {
 
 void console_send(bool now) {
     ConsoleState& c = console_state();
-    // With nothing drawn on a terminal, only the amount of waiting text decides.
-    if (!now && !c.renderer && c.stream.pending_size() <= stream_hold) return;
+    // Redirected output waits only by its amount; a terminal, drawn or plain, is sent to at
+    // a bounded rate, so that its user sees the progress.
+    if (!now && !c.setup.output_is_console && c.stream.pending_size() <= stream_hold) return;
     auto time = std::chrono::steady_clock::now();
     bool due = now || time - c.last_sent >= send_interval;
     // Redirected text only waits while it is small.
