@@ -1,6 +1,7 @@
 // Every escape sequence the program sends to a terminal, in one place.
 //
 //   CUP     ESC [ row ; column H   cursor position (1-based)              renderer, park
+//           ESC [ H                home, before erasing the display       renderer
 //   ED      ESC [ 2 J              erase the whole display                renderer (full frame)
 //   ED      ESC [ J                erase from the cursor to the end       line echo
 //   EL      ESC [ K                erase to the end of the line           renderer

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string_view>
+
+#include "textio/escapes.h"
 
 namespace textio {
 
@@ -41,10 +44,9 @@ std::size_t put_number(char* out, int n) {
     return count;
 }
 
-std::size_t append(char* out, std::size_t at, const char* text) {
-    std::size_t n = std::strlen(text);
-    std::memcpy(out + at, text, n);
-    return at + n;
+std::size_t append(char* out, std::size_t at, std::string_view text) {
+    std::memcpy(out + at, text.data(), text.size());
+    return at + text.size();
 }
 
 void park_cursor() {
@@ -156,7 +158,9 @@ void install_handlers() {
 }  // namespace
 
 std::size_t compose_park(ParkPlace place, char* out) {
-    std::size_t n = append(out, 0, "\x1b[r\x1b[?25h\x1b[");
+    std::size_t n = append(out, 0, escape::whole_region);
+    n = append(out, n, escape::show_cursor);
+    n = append(out, n, "\x1b[");
     n += put_number(out + n, place.row);
     n = append(out, n, ";1H");
     if (place.line_feed) n = append(out, n, "\r\n");
