@@ -42,8 +42,7 @@ class Pane:
             "%sstty -a > before.txt; %s %s '%s' %s; echo $? > status.txt; stty -a > after.tmp; "
             "mv after.tmp after.txt; exec sleep 60" % (gate, env, wrapper, BINARY, quoted)
         )
-        self.tmux("new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height),
-                  "-c", self.dir, "sh", "-c", script)
+        self.start("-x", str(width), "-y", str(height), "sh", "-c", script)
         if raw:
             self.tmux("pipe-pane", "-o", "-t", "t", "cat > '%s'" % os.path.join(self.dir, "raw.bin"))
             open(os.path.join(self.dir, "go"), "w").close()
@@ -60,6 +59,14 @@ class Pane:
     def tmux(self, *args):
         return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
                               check=True, capture_output=True, text=True).stdout
+
+    def start(self, *args):
+        """Starts the server with its pane; a failed start leaves no scratch directory."""
+        try:
+            self.tmux("new-session", "-d", "-s", "t", "-c", self.dir, *args)
+        except BaseException:
+            self.close()
+            raise
 
     def rows(self):
         return self.tmux("capture-pane", "-p", "-t", "t").split("\n")
@@ -155,8 +162,7 @@ class Shell(Pane):
 
     def __init__(self, files=None):
         self.make_scratch(files)
-        self.tmux("new-session", "-d", "-s", "t", "-x", "80", "-y", "25", "-c", self.dir,
-                  "env", "PS1=$ ", "bash", "--norc", "--noprofile", "-i")
+        self.start("-x", "80", "-y", "25", "env", "PS1=$ ", "bash", "--norc", "--noprofile", "-i")
         self.wait_for(r"^\$$")
         self.run("stty -a > before.txt")
         self.wait_file("before.txt")
