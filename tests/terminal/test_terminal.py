@@ -24,6 +24,9 @@ BANNER = [
 ]
 PROMPT = "Enter complete path and name of file to convert? "
 SERVERS = count()
+# How the job-control tests start the program: without the wrapper, since valgrind emulates
+# signals itself and does not stop for a SIGTSTP raised again by the program's handler.
+COMMAND = "'%s'" % BINARY
 
 
 class Pane:
@@ -331,7 +334,7 @@ class TerminalTest(unittest.TestCase):
         """A shell whose foreground velpanel, at the prompt, was stopped with SIGTSTP while
         something else wrote on the terminal, and continued with fg."""
         s = self.shell(files={"menu.scr": sample()})
-        s.run("clear; '%s'" % BINARY)
+        s.run("clear; " + COMMAND)
         s.wait_for(re.escape(PROMPT.rstrip()))
         pid = s.program_pid()
         raw = s.settings_now()
@@ -391,14 +394,14 @@ class TerminalTest(unittest.TestCase):
     def test_background_runs(self):
         s = self.shell(files={"menu.scr": sample()})
         # Needing no key, it runs to its end in the background.
-        s.run("'%s' menu.scr & wait $!; echo $? > status.txt" % BINARY)
+        s.run(COMMAND + " menu.scr & wait $!; echo $? > status.txt")
         self.assertEqual(s.wait_file("status.txt").strip(), "0")
         with open(os.path.join(HERE, "..", "..", "examples", "MENU.VSF"), "rb") as expected:
             self.assertEqual(s.read("MENU.VSF"), expected.read())
         self.assertTrue(s.settings_unchanged())
         # At the prompt it needs the terminal: stopped until it is brought to the foreground.
         os.remove(os.path.join(s.dir, "MENU.VSF"))
-        s.run("clear; '%s' & echo $! > pid.txt" % BINARY)
+        s.run("clear; %s & echo $! > pid.txt" % COMMAND)
         pid = s.background_pid()
         wait_until(lambda: process_state(pid) == "T", "the stop at the prompt")
         s.run("fg")
