@@ -11,7 +11,7 @@
 #include "converter/program.h"
 #include "converter/variables.h"
 #include "run_support.h"
-#include "textio/console_state.h"
+#include "textio/console.h"
 #include "textio/dos_host.h"
 #include "textio/ends.h"
 
