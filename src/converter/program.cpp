@@ -12,6 +12,7 @@
 #include "textio/console.h"
 #include "textio/directory_lock.h"
 #include "textio/ends.h"
+#include "textio/prompt_input.h"
 #include "textio/screen.h"
 #include "textio/trap.h"
 
@@ -140,7 +141,7 @@ ResumePoint error_trap() {
         unlock_directory();
         return resume_at(name_step);
     }
-    disarm_error_trap_and_rethrow();
+    disarm_error_trap();
     std::abort();  // not reached: disarming while the trap runs raises the pending error again
 }
 

@@ -45,7 +45,7 @@ void ProgressRow::print(std::int16_t number, const Where& where) {
     c.screen.to_column1();
     set_number(number);
     std::string_view row = row_;
-    if (!c.setup.output_is_console && label_plain_ && label_size_ != 0) {
+    if (streamed() && label_plain_ && label_size_ != 0) {
         c.stream.write_plain_items(row, label_size_);
     } else {
         put_item(row.substr(0, label_size_), label_plain_);

@@ -33,9 +33,19 @@ std::vector<std::int16_t> counter_values() {
     return values;
 }
 
-// What a row of each kind leaves behind: the redirected bytes, or the screen's rows and cursor.
-std::string after_rows(Output output, const char* label_bytes, bool as_row) {
-    Console console(output);
+// Where the rows go: the screen, a redirected output, or a terminal without cursor addressing.
+enum class Place { screen, redirected, plain_terminal };
+
+// What a row of each kind leaves behind: the bytes sent, or the screen's rows and cursor.
+std::string after_rows(Place place, const char* label_bytes, bool as_row) {
+    Capture out;
+    ConsoleSetup setup;
+    setup.in_fd = -1;
+    setup.input_is_console = false;
+    setup.out_fd = out.fd();
+    setup.output_is_console = place != Place::redirected;
+    setup.addressable = place != Place::plain_terminal;
+    console_start_on(setup);
     const Text label(label_bytes);
     ProgressRow row(label);
     print_text("x");  // a row starts where the cursor stands, not at column 1
@@ -49,21 +59,22 @@ std::string after_rows(Output output, const char* label_bytes, bool as_row) {
         }
     }
     print_line("end");
-    if (output == Output::stream) return console.sent();
+    console_flush();
+    if (place != Place::screen) return out.contents();
+    const ScreenModel& screen = console_state().screen;
     std::string shown;
-    for (int r = 1; r <= ScreenModel::height; ++r) shown += console.row(r) + "\n";
-    return shown + std::to_string(console.screen().row()) + "," +
-           std::to_string(console.screen().column());
+    for (int r = 1; r <= ScreenModel::height; ++r) shown += screen.row_text(r) + "\n";
+    return shown + std::to_string(screen.row()) + "," + std::to_string(screen.column());
 }
 
 TEST(ProgressRow, TheSameAsCursorToColumnOneLabelAndNumber) {
     // The long label makes every number start a new line; the tab moves the stream column.
     const char* labels[] = {"Reading line:", "Preprocessing line:", "", "A\tB:",
                             "A label long enough that no number fits after it on its line...."};
-    for (Output output : {Output::stream, Output::screen}) {
+    for (Place place : {Place::screen, Place::redirected, Place::plain_terminal}) {
         for (const char* label : labels) {
-            SCOPED_TRACE(std::string(label) + (output == Output::stream ? " redirected" : ""));
-            EXPECT_EQ(after_rows(output, label, true), after_rows(output, label, false));
+            SCOPED_TRACE(std::string(label) + " at place " + std::to_string(int(place)));
+            EXPECT_EQ(after_rows(place, label, true), after_rows(place, label, false));
         }
     }
 }
