@@ -73,7 +73,9 @@ class Checker {
         for (const Screen& screen : index_.screens) {
             if (screen.fields.control_line.find(',') == std::string::npos) {
                 add(screen.line_number, "control line without a comma");
-            } else if (!screen.fields.has_offset) {
+                continue;
+            }
+            if (!screen.fields.has_offset) {
                 add(screen.line_number, "control line without the offset field");
             }
             if (!screen.lines) {
@@ -86,15 +88,16 @@ class Checker {
 
     bool blocks_checkable() const {
         if (index_.screens.empty() || index_.unterminated || index_.excess_line != 0) return false;
-        return std::all_of(index_.screens.begin(), index_.screens.end(),
-                           [](const Screen& s) { return s.lines && *s.lines >= 1; });
+        return std::all_of(index_.screens.begin(), index_.screens.end(), [](const Screen& s) {
+            return s.fields.control_line.find(',') != std::string::npos && s.lines && *s.lines >= 1;
+        });
     }
 
     // Walks the blocks as conversion measured them and compares each start with its offset.
     void check_blocks() {
         const std::vector<Screen>& screens = index_.screens;
         for (std::size_t s = 0; s < screens.size(); ++s) {
-            std::int64_t start = cursor_.position() + 1;
+            check_offset(screens[s], cursor_.position() + 1);
             int found = 0;
             while (found < *screens[s].lines && take()) ++found;
             if (found < *screens[s].lines) {
@@ -103,7 +106,6 @@ class Checker {
                         " lines; the file ends after " + std::to_string(found));
                 return;
             }
-            check_offset(screens[s], start);
             if (s + 1 < screens.size() && !take()) {
                 add(screens[s + 1].line_number,
                     label(screens[s + 1]) + " begins after the end of the file");
