@@ -35,7 +35,7 @@ valgrind: build
 
 # The libFuzzer targets, built with clang, each run for a bounded time (seconds).
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = conversion_fuzz read_line_fuzz dos_path_fuzz text_value_fuzz
+FUZZ_TARGETS = conversion_fuzz read_line_fuzz dos_path_fuzz text_value_fuzz vsf_fuzz
 fuzz: deps
 	@scripts/install-deps.sh clang libclang-rt-14-dev
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -45,8 +45,9 @@ fuzz: deps
 
 # Whole-program timings beside cp and the block I/O floor (not part of `make test`).
 bench: build
-	@cmake --build $(BUILD) --target bench block_floor -j $(JOBS)
+	@cmake --build $(BUILD) --target bench block_floor vsf_bench -j $(JOBS)
 	@$(BUILD)/bench/bench $(BUILD)/velpanel $(BUILD)/bench/block_floor
+	@$(BUILD)/bench/vsf_bench $(BUILD)/velpanel $(BUILD)/vsf
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
