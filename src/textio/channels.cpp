@@ -12,21 +12,22 @@ namespace textio {
 
 namespace {
 
-Channel& open_channel(int number) {
+// The channel open under `number`; error 52 when there is none.
+Channel& channel_in_use(int number) {
     Channel* channel = find_channel(number);
-    if (channel == nullptr) raise_error(52);
+    if (channel == nullptr) raise_error(error::bad_file_name_or_number);
     return *channel;
 }
 
 Channel& input_channel(int number, int wrong_mode_error) {
-    Channel& channel = open_channel(number);
+    Channel& channel = channel_in_use(number);
     if (channel.mode != ChannelMode::input) raise_error(wrong_mode_error);
     return channel;
 }
 
 void write_out_or_raise(Channel& channel) {
     int error = write_out(channel);
-    if (error == 61) release_channel(channel.number);
+    if (error == error::disk_full) release_channel(channel.number);
     if (error != 0) raise_error(error);
 }
 
@@ -41,22 +42,22 @@ std::size_t Channel::read_block(unsigned char* into, std::size_t capacity) {
 
 Text read_line(int channel, const Where& where) {
     SiteScope scope(where);
-    Channel& in = input_channel(channel, 62);
+    Channel& in = input_channel(channel, error::input_past_end);
     // One buffer kept across calls: a line costs no growth of its own, only the copy into Text.
     static std::string line;
-    if (!in.reader.read_line(line)) raise_error(62);
+    if (!in.reader.read_line(line)) raise_error(error::input_past_end);
     return Text(line);
 }
 
 Text read_bytes(int channel, std::int16_t count, const Where& where) {
     SiteScope scope(where);
-    Channel& in = input_channel(channel, 62);
-    if (count < 0) raise_error(5);
+    Channel& in = input_channel(channel, error::input_past_end);
+    if (count < 0) raise_error(error::illegal_function_call);
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(count));
     while (bytes.size() < static_cast<std::size_t>(count)) {
         int byte = in.reader.next_byte();
-        if (byte < 0) raise_error(62);
+        if (byte < 0) raise_error(error::input_past_end);
         bytes.push_back(static_cast<char>(byte));
     }
     return Text(bytes);
@@ -64,13 +65,13 @@ Text read_bytes(int channel, std::int16_t count, const Where& where) {
 
 bool at_end(int channel, const Where& where) {
     SiteScope scope(where);
-    Channel& in = input_channel(channel, 54);
+    Channel& in = input_channel(channel, error::bad_file_mode);
     return in.reader.at_end();
 }
 
 std::int32_t position(int channel, const Where& where) {
     SiteScope scope(where);
-    const Channel& open = open_channel(channel);
+    const Channel& open = channel_in_use(channel);
     std::int64_t next = open.mode == ChannelMode::input
                             ? open.file_offset - static_cast<std::int64_t>(open.reader.buffered())
                             : open.file_offset + open.index;
@@ -79,9 +80,9 @@ std::int32_t position(int channel, const Where& where) {
 
 void set_position(int channel, std::int32_t byte_position, const Where& where) {
     SiteScope scope(where);
-    Channel& open = open_channel(channel);
+    Channel& open = channel_in_use(channel);
     if (open.mode == ChannelMode::output) write_out_or_raise(open);
-    if (byte_position < 1) raise_error(63);
+    if (byte_position < 1) raise_error(error::bad_record_number);
     if (int error = host::seek_to(open.fd, byte_position - 1)) {
         raise_error(host::transfer_error(error));
     }
@@ -92,8 +93,8 @@ void set_position(int channel, std::int32_t byte_position, const Where& where) {
 
 void write_text(int channel, const Text& text, const Where& where) {
     SiteScope scope(where);
-    Channel& out = open_channel(channel);
-    if (out.mode != ChannelMode::output) raise_error(54);
+    Channel& out = channel_in_use(channel);
+    if (out.mode != ChannelMode::output) raise_error(error::bad_file_mode);
     std::string_view bytes = text.view();
     while (!bytes.empty()) {
         if (out.index == block_size) write_out_or_raise(out);
