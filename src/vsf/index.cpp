@@ -2,6 +2,7 @@
 
 #include "textio/errors.h"
 #include "textio/numbers.h"
+#include "textio/text_value.h"
 
 namespace vsf {
 
