@@ -13,6 +13,7 @@
 #include "vsf/error.h"
 #include "vsf/extract.h"
 #include "vsf/index.h"
+#include "vsf/lint.h"
 #include "vsf/screen.h"
 
 namespace vsf_command {
@@ -152,6 +153,54 @@ int run_extract(const std::string& path, const std::optional<std::string>& out_p
         return status_trouble;
     }
     return status_sound;
+}
+
+namespace {
+
+bool fails(const std::vector<vsf::Finding>& findings, bool strict) {
+    return strict ? !findings.empty() : vsf::has_error(findings);
+}
+
+void print_finding(const std::string& path, const vsf::Finding& f, bool utf8) {
+    std::cout << path << ':' << f.line << ": " << vsf::severity_name(f.severity) << ": "
+              << vsf::decode(f.message, utf8);
+    if (!f.hint.empty()) std::cout << " (" << vsf::decode(f.hint, utf8) << ')';
+    std::cout << '\n';
+}
+
+json finding_json(const std::string& path, const vsf::Finding& f) {
+    return {{"file", path},
+            {"line", f.line},
+            {"severity", vsf::severity_name(f.severity)},
+            {"message", vsf::decode(f.message, true)},
+            {"hint", f.hint.empty() ? json(nullptr) : json(vsf::decode(f.hint, true))}};
+}
+
+}  // namespace
+
+int run_lint(const std::vector<std::string>& paths, bool as_json, bool strict) {
+    int status = status_sound;
+    bool utf8 = textio::locale_is_utf8();
+    json all = json::array();
+    for (const std::string& path : paths) {
+        try {
+            vsf::File file(path);
+            std::vector<vsf::Finding> findings = vsf::lint(file);
+            for (const vsf::Finding& f : findings) {
+                if (as_json) {
+                    all.push_back(finding_json(path, f));
+                } else {
+                    print_finding(path, f, utf8);
+                }
+            }
+            if (fails(findings, strict)) status = std::max(status, status_problem);
+        } catch (const vsf::Error& error) {
+            report_error(path, error.what());
+            status = status_trouble;
+        }
+    }
+    if (as_json) std::cout << all.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+    return status;
 }
 
 }  // namespace vsf_command

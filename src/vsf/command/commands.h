@@ -20,5 +20,7 @@ int run_list(const std::string& path, bool json);
 int run_check(const std::vector<std::string>& paths);
 int run_show(const std::string& path, const std::string& screen, bool raw);
 int run_extract(const std::string& path, const std::optional<std::string>& out);
+/// Errors fail a file; warnings too when `strict`.
+int run_lint(const std::vector<std::string>& paths, bool json, bool strict);
 
 }  // namespace vsf_command

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "lint_help.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct Arguments {
     std::string topic;
     bool json = false;
     bool raw = false;
+    bool strict = false;
 };
 
 void add_commands(CLI::App& app, Arguments& a) {
@@ -40,6 +42,13 @@ void add_commands(CLI::App& app, Arguments& a) {
     extract->add_option("FILE", a.file, "The VSF file")->required();
     extract->add_option("OUT", a.out, "Where to write it; standard output without it");
 
+    CLI::App* lint =
+        app.add_subcommand("lint", "Report every problem of screen files before converting");
+    lint->add_flag("--json", a.json, "The findings as one JSON array");
+    lint->add_flag("--strict", a.strict, "Warnings fail a file too");
+    lint->add_option("FILE", a.files, "The screen files")->required();
+    lint->footer(vsf_command::lint_findings);
+
     CLI::App* help = app.add_subcommand("help", "Explain a command");
     help->add_option("COMMAND", a.topic, "The command")->required();
 }
@@ -52,6 +61,7 @@ int dispatch(CLI::App& app, const Arguments& a) {
     if (name == "check") return run_check(a.files);
     if (name == "show") return run_show(a.file, a.screen, a.raw);
     if (name == "extract") return run_extract(a.file, a.out);
+    if (name == "lint") return run_lint(a.files, a.json, a.strict);
     CLI::App* topic = nullptr;
     try {
         topic = app.get_subcommand(a.topic);
