@@ -143,7 +143,8 @@ class Linter {
         if (!same) {
             findings_.warning(number_,
                               "length " + quoted(length_text) + " declares " +
-                                  std::to_string(*control.length) + " lines",
+                                  std::to_string(*control.length) +
+                                  (*control.length == 1 ? " line" : " lines"),
                               "write the number of lines as plain digits");
         }
     }

@@ -70,7 +70,7 @@ bool WorkFile::next_source_line() {
     // The converter joins text and terminator as one string, which has a bounded length.
     if (text.size() + end.size() > textio::Text::max_length) {
         findings_.error(line_.number, "line too long to take its line end",
-                        "no line may be longer than 32,765 characters");
+                        "with CR LF line ends a line holds at most 32,765 characters");
         failed_ = done_ = true;
         return false;
     }

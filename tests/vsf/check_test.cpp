@@ -7,6 +7,12 @@
 
 #include "vsf_fixture.h"
 
+namespace vsf {
+void PrintTo(const Problem& p, std::ostream* os) {
+    *os << p.line << ": " << p.message;
+}
+}  // namespace vsf
+
 namespace {
 
 using namespace testing_vsf;
