@@ -35,7 +35,7 @@ valgrind: build
 
 # The libFuzzer targets, built with clang, each run for a bounded time (seconds).
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = conversion_fuzz read_line_fuzz dos_path_fuzz text_value_fuzz vsf_fuzz
+FUZZ_TARGETS = conversion_fuzz read_line_fuzz dos_path_fuzz text_value_fuzz vsf_fuzz lint_fuzz
 fuzz: deps
 	@scripts/install-deps.sh clang libclang-rt-14-dev
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

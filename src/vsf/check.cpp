@@ -23,14 +23,14 @@ class Checker {
     std::vector<Problem> run() {
         check_index();
         bool blocks = blocks_checkable();
+        // The control lines and the first separator line.
         for (std::size_t n = 0; n <= index_.screens.size() && take(); ++n) {
         }
         if (blocks) check_blocks();
         while (take()) note_extra_line();
         if (cursor_.stopped_early()) {
-            // On the line it cuts short, or on the one it stands in for.
-            bool cut = line_.number > 0 && line_.ending == textio::LineEnd::none;
-            add(cut ? line_.number : line_.number + 1,
+            // On the last line: the one it cuts short, or the one it follows.
+            add(std::max<std::int64_t>(line_.number, 1),
                 "Ctrl-Z at byte " + std::to_string(cursor_.position() + 1) +
                     " ends the data before the end of the file");
         }

@@ -73,6 +73,13 @@ class Linter {
             return false;
         }
         ++number_;
+        // The converter's line counter is 16-bit; the work file may have more lines than the
+        // screen file, where a line that begins with LF follows one that ended in CR.
+        if (number_ > max_lines && read_by_a_pass) {
+            if (!work_.failed()) findings_.error(number_, "more than 32,767 lines");
+            broken_ = true;
+            return false;
+        }
         return true;
     }
 

@@ -115,8 +115,8 @@ void WorkFile::finish() {
     }
     if (cursor_.stopped_early()) {
         std::int64_t at = cursor_.position();
-        bool cut = line_.number > 0 && line_.ending == textio::LineEnd::none;
-        findings_.warning(cut ? line_.number : line_.number + 1,
+        // On the last line: the one it cuts short, or the one it follows.
+        findings_.warning(std::max<std::int64_t>(line_.number, 1),
                           "Ctrl-Z at byte " + std::to_string(at + 1) + " ends the file; " +
                               plural(file_.size() - at - 1, "byte") + " after it are not read");
     }

@@ -114,7 +114,7 @@ TEST(VsfCheck, FilesThatAreNoIndexAtAll) {
         {"!A,40000,000014\r\n-\r\nx\r\n", {{1, "declared length does not fit 16 bits"}}},
         {"!A 1\r\n-\r\nx\r\n", {{1, "control line without a comma"}}},
         {"!A,1,000017\r\n-\r\nx\r\n\x1ay\r\n",
-         {{4, "Ctrl-Z at byte 20 ends the data before the end of the file"}}},
+         {{3, "Ctrl-Z at byte 20 ends the data before the end of the file"}}},
         {"!A,1,000017\r\n-\r\nx", {{3, "last line without a line terminator"}}},
     };
     for (const Case& c : cases) {

@@ -22,7 +22,7 @@ std::string damage(std::string source, std::mt19937& random) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
     auto cr_at = [&](std::size_t from) { return source.find('\r', from); };
-    switch (pick(8)) {
+    switch (pick(9)) {
         case 0:  // a line removed
             if (std::size_t at = cr_at(pick(source.size())); at != std::string::npos) {
                 std::size_t start = source.rfind('\r', at == 0 ? 0 : at - 1);
@@ -51,6 +51,11 @@ std::string damage(std::string source, std::mt19937& random) {
             break;
         case 6:  // every line a control line
             source = std::regex_replace(source, std::regex("\r\n?([^!\r])"), "\r\n!$1");
+            break;
+        case 8:  // a line that begins with LF CR, which splits in the work file
+            if (std::size_t at = cr_at(pick(source.size())); at != std::string::npos) {
+                source.insert(source[at + 1] == '\n' ? at + 2 : at + 1, "\n\r");
+            }
             break;
         case 7:  // a control line more
             source.insert(0, "!EXTRA," + std::to_string(1 + pick(4)) + "\r\n");

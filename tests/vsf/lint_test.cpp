@@ -126,7 +126,7 @@ TEST(VsfLint, Warnings) {
         {"!A,1\r-\r\nx\r",
          {{2, W, "line ends in CR LF, the first line in CR: every line gets CR", ""}}},
         {"!A,1\r\n-\r\nx\r\n\x1ayz",
-         {{4, W, "Ctrl-Z at byte 13 ends the file; 2 bytes after it are not read", ""}}},
+         {{3, W, "Ctrl-Z at byte 13 ends the file; 2 bytes after it are not read", ""}}},
         {std::string("!A,1\r\n-\r\nx\0\0y\r\n", 15), {{3, W, "2 NUL bytes dropped", ""}}},
         {"!A,1\r\n-\r\nx\r\nextra\r\nmore\r\n",
          {{4, W, "2 lines after the last screen, not carried", ""}}},
