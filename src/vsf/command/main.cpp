@@ -71,7 +71,7 @@ int dispatch(CLI::App& app, const Arguments& a) {
         report_error(a.topic, "no such command");
         return status_trouble;
     }
-    std::cout << topic->help();
+    std::cout << topic->help("vsf");
     return status_sound;
 }
 
