@@ -93,11 +93,13 @@ int run_list(const std::string& path, bool as_json) {
 
 int run_check(const std::vector<std::string>& paths) {
     int status = status_sound;
+    bool utf8 = textio::locale_is_utf8();
     for (const std::string& path : paths) {
         try {
             vsf::File file(path);
             for (const vsf::Problem& problem : vsf::check(file)) {
-                std::cout << path << ':' << problem.line << ": " << problem.message << '\n';
+                std::cout << path << ':' << problem.line << ": "
+                          << vsf::decode(problem.message, utf8) << '\n';
                 status = std::max(status, status_problem);
             }
         } catch (const vsf::Error& error) {
