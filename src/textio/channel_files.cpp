@@ -36,6 +36,7 @@ void open_for_input(const HostTarget& target, Channel& channel) {
     if (opened.error != 0) raise_error(host::input_open_error(opened.error));
     channel.fd = opened.fd;
     take_identity(channel, kind);
+    channel.opened_length = kind.size;
 }
 
 void open_existing_for_output(const HostTarget& target, Channel& channel) {
@@ -109,6 +110,8 @@ std::vector<Match> find_matches(const DosPath& path) {
     std::vector<Match> matches;
     for (const auto& [canonical, host_name] : listing.entries) {
         if (wildcard ? !wildcard_match(pattern, canonical) : canonical != pattern) continue;
+        // Host entries beginning with a dot are hidden files: only their own name reaches them.
+        if (wildcard && host_name.front() == '.') continue;
         std::string host_path = host_join(dir.host, host_name);
         host::FileKind kind = host::file_kind(host_path);
         // Directories, devices and links to nothing are never ordinary files.
