@@ -1,6 +1,7 @@
 // The vsf command as a user meets it: statuses, messages, locales and JSON.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "command_run.h"
@@ -105,6 +106,29 @@ TEST(VsfCommand, ExtractWritesTheScreenFileButNotOverItsInput) {
     CommandResult over = run_vsf(dir.path(), {"extract", "t.vsf", "./t.vsf"});
     EXPECT_EQ(over.status, 2);
     EXPECT_EQ(read_file(dir.file("t.vsf")), joined(sound_lines));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VsfCommand, DosnameIsTheNameVelpanelTakes) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.file("Screens v2.old"));
+    write_file(dir.file("Screens v2.old/main menu.scr"), joined({"!A,1", "-", "x"}));
+    CommandResult named = run_vsf(dir.path(), {"dosname", "Screens v2.old/main menu.scr"});
+    ASSERT_EQ(named.status, 0) << named.err;
+    std::string name = named.out.substr(0, named.out.find('\n'));
+    EXPECT_EQ(name.substr(0, 3), "C:\\");
+    EXPECT_TRUE(name.ends_with("\\SCREEN~1.OLD\\MAINME~1.SCR")) << name;
+    testing_support::RunResult run = testing_support::run_velpanel(dir.path(), {name});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(testing_support::file_exists(dir.file("Screens v2.old/MAINME~1.VSF")));
+
+    CommandResult missing = run_vsf(dir.path(), {"dosname", "none.scr"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err,
+              "vsf: none.scr: no DOS name: missing, or its DOS path passes 129 characters\n");
 }
 
 }  // namespace

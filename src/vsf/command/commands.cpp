@@ -7,6 +7,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "textio/dos_host.h"
 #include "textio/glyphs.h"
 #include "vsf/check.h"
 #include "vsf/decode.h"
@@ -179,6 +180,20 @@ json finding_json(const std::string& path, const vsf::Finding& f) {
 }
 
 }  // namespace
+
+int run_dosname(const std::vector<std::string>& paths) {
+    textio::take_working_directory();
+    int status = status_sound;
+    for (const std::string& path : paths) {
+        if (std::optional<std::string> name = textio::dos_name_of_host_path(path)) {
+            std::cout << *name << '\n';
+        } else {
+            report_error(path, "no DOS name: missing, or its DOS path passes 129 characters");
+            status = status_trouble;
+        }
+    }
+    return status;
+}
 
 int run_lint(const std::vector<std::string>& paths, bool as_json, bool strict) {
     int status = status_sound;

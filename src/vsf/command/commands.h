@@ -20,6 +20,8 @@ int run_list(const std::string& path, bool json);
 int run_check(const std::vector<std::string>& paths);
 int run_show(const std::string& path, const std::string& screen, bool raw);
 int run_extract(const std::string& path, const std::optional<std::string>& out);
+/// The DOS name under which velpanel reaches each path.
+int run_dosname(const std::vector<std::string>& paths);
 /// Errors fail a file; warnings too when `strict`.
 int run_lint(const std::vector<std::string>& paths, bool json, bool strict);
 

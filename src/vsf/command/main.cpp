@@ -49,6 +49,11 @@ void add_commands(CLI::App& app, Arguments& a) {
     lint->add_option("FILE", a.files, "The screen files")->required();
     lint->footer(vsf_command::lint_findings);
 
+    CLI::App* dosname =
+        app.add_subcommand("dosname", "Print the DOS name velpanel reaches a path by");
+    dosname->add_option("PATH", a.files, "Linux paths of existing files")->required();
+    dosname->footer("Give velpanel that name: velpanel C:\\HOME\\ME\\MENU.SCR");
+
     CLI::App* help = app.add_subcommand("help", "Explain a command");
     help->add_option("COMMAND", a.topic, "The command")->required();
 }
@@ -61,6 +66,7 @@ int dispatch(CLI::App& app, const Arguments& a) {
     if (name == "check") return run_check(a.files);
     if (name == "show") return run_show(a.file, a.screen, a.raw);
     if (name == "extract") return run_extract(a.file, a.out);
+    if (name == "dosname") return run_dosname(a.files);
     if (name == "lint") return run_lint(a.files, a.json, a.strict);
     CLI::App* topic = nullptr;
     try {
