@@ -24,16 +24,6 @@ std::string plural(std::int64_t count, const char* one) {
 
 }  // namespace
 
-const char* severity_name(Severity severity) {
-    return severity == Severity::error ? "error" : "warning";
-}
-
-std::vector<Finding> Findings::sorted() && {
-    std::stable_sort(list_.begin(), list_.end(),
-                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
-    return std::move(list_);
-}
-
 WorkFile::WorkFile(const File& file, Findings& findings)
     : file_(file), findings_(findings), cursor_(file) {
     empty_ = !next_source_line();
