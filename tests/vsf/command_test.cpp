@@ -132,3 +132,30 @@ TEST(VsfCommand, DosnameIsTheNameVelpanelTakes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VsfCommand, LintStatusesStrictAndJson) {
+    ScratchDir dir;
+    write_file(dir.file("warned.scr"), joined({"!A,3.6", "-", "a", "b", "c", "d"}));
+    write_file(dir.file("broken.scr"), joined({"!A,0", "-", "x"}));
+    CommandResult warned = run_vsf(dir.path(), {"lint", "warned.scr"});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.out,
+              "warned.scr:1: warning: length \"3.6\" declares 4 lines (write the number of lines "
+              "as plain digits)\n");
+    EXPECT_EQ(run_vsf(dir.path(), {"lint", "--strict", "warned.scr"}).status, 1);
+    EXPECT_EQ(run_vsf(dir.path(), {"lint", "warned.scr", "none.scr"}).status, 2);
+
+    CommandResult json = run_vsf(dir.path(), {"lint", "--json", "warned.scr", "broken.scr"});
+    EXPECT_EQ(json.status, 1);
+    nlohmann::json findings = nlohmann::json::parse(json.out);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[1]["file"], "broken.scr");
+    EXPECT_EQ(findings[1]["line"], 1);
+    EXPECT_EQ(findings[1]["severity"], "error");
+    EXPECT_EQ(findings[1]["message"], "declared length 0 is below 1 (length text \"0\")");
+    EXPECT_TRUE(findings[1]["hint"].is_null());
+}
+
+}  // namespace
