@@ -73,9 +73,10 @@ bool WorkFile::next_source_line() {
 void WorkFile::note_line(const Line& line) {
     std::size_t raw = static_cast<std::size_t>(line.end - line.start);
     std::size_t nuls = raw - terminator_length(line.ending) - line.text.size();
-    if (nuls > 0)
+    if (nuls > 0) {
         findings_.warning(line.number,
                           plural(static_cast<std::int64_t>(nuls), "NUL byte") + " dropped");
+    }
     if (!line.text.empty() && line.text.back() == ' ') {
         findings_.warning(line.number, "trailing blanks removed");
     }
