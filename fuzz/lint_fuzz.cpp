@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "line_model.h"
+#include "support/line_model.h"
+#include "support/scratch_dir.h"
 #include "vsf/error.h"
 #include "vsf/lint.h"
 
@@ -21,12 +23,13 @@ namespace {
     std::abort();
 }
 
+// In memory where the machine has it and TMPDIR does not say otherwise; removed at exit.
 const std::string& scratch_file() {
     static const std::string path = [] {
-        std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string dir = base + "/vsf-lint-fuzz-XXXXXX";
-        if (mkdtemp(dir.data()) == nullptr) fail("no scratch directory");
-        return dir + "/F.SCR";
+        bool in_memory = std::getenv("TMPDIR") == nullptr && access("/dev/shm", W_OK) == 0;
+        return test_support::fuzz_scratch_dir(in_memory ? std::filesystem::path("/dev/shm")
+                                                        : std::filesystem::temp_directory_path())
+            .file("F.SCR");
     }();
     return path;
 }
@@ -35,12 +38,12 @@ const std::string& scratch_file() {
 // the later passes count, and a line that begins with LF after a CR can split in two there.
 std::int64_t work_file_lines(const std::string& bytes, const std::string& terminator) {
     std::string work;
-    for (const fuzz_model::Line& line : fuzz_model::lines_of(bytes)) {
+    for (const test_support::Line& line : test_support::lines_of(bytes)) {
         std::string text = line.text;
         while (!text.empty() && text.back() == ' ') text.pop_back();
         work += text + terminator;
     }
-    return static_cast<std::int64_t>(fuzz_model::lines_of(work).size());
+    return static_cast<std::int64_t>(test_support::lines_of(work).size());
 }
 
 }  // namespace
@@ -51,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(scratch_file(), std::ios::binary | std::ios::trunc);
         out << bytes;
     }
-    auto lines = std::max({static_cast<std::int64_t>(fuzz_model::lines_of(bytes).size()),
+    auto lines = std::max({static_cast<std::int64_t>(test_support::lines_of(bytes).size()),
                            work_file_lines(bytes, "\r"), work_file_lines(bytes, "\r\n")});
     std::vector<vsf::Finding> findings = vsf::lint(vsf::File(scratch_file()));
     for (const vsf::Finding& finding : findings) {

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "support/scratch_dir.h"
 #include "vsf/check.h"
 #include "vsf/error.h"
 #include "vsf/extract.h"
@@ -24,12 +26,13 @@ namespace {
     std::abort();
 }
 
+// In memory where the machine has it and TMPDIR does not say otherwise; removed at exit.
 const std::string& scratch_file() {
     static const std::string path = [] {
-        std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string dir = base + "/vsf-fuzz-XXXXXX";
-        if (mkdtemp(dir.data()) == nullptr) fail("no scratch directory");
-        return dir + "/F.VSF";
+        bool in_memory = std::getenv("TMPDIR") == nullptr && access("/dev/shm", W_OK) == 0;
+        return test_support::fuzz_scratch_dir(in_memory ? std::filesystem::path("/dev/shm")
+                                                        : std::filesystem::temp_directory_path())
+            .file("F.VSF");
     }();
     return path;
 }

@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "run_support.h"
-#include "screen_generator.h"
+#include "support/screen_generator.h"
 
 namespace {
 
-using namespace testing_support;
-using testing_generator::Generated;
-using testing_generator::Generator;
+using namespace test_support;
 
 std::vector<std::size_t> line_starts(const std::string& target, const std::string& terminator) {
     std::vector<std::size_t> starts{0};

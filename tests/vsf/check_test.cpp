@@ -16,8 +16,8 @@ void PrintTo(const Problem& p, std::ostream* os) {
 namespace {
 
 using namespace testing_vsf;
-using testing_support::ScratchDir;
-using testing_support::write_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 std::vector<vsf::Problem> problems_of(const std::string& bytes) {
     ScratchDir dir;

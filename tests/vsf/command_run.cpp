@@ -50,8 +50,8 @@ CommandResult run_vsf(const std::string& dir, const std::vector<std::string>& ar
     waitpid(pid, &wstatus, 0);
     CommandResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = testing_support::read_file(out_path);
-    result.err = testing_support::read_file(err_path);
+    result.out = test_support::read_file(out_path);
+    result.err = test_support::read_file(err_path);
     unlink(out_path.c_str());
     unlink(err_path.c_str());
     return result;

@@ -11,9 +11,9 @@
 namespace {
 
 using namespace testing_vsf;
-using testing_support::read_file;
-using testing_support::ScratchDir;
-using testing_support::write_file;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 const std::string examples = std::string(VELPANEL_SOURCE_DIR) + "/examples";
 
@@ -121,9 +121,9 @@ TEST(VsfCommand, DosnameIsTheNameVelpanelTakes) {
     std::string name = named.out.substr(0, named.out.find('\n'));
     EXPECT_EQ(name.substr(0, 3), "C:\\");
     EXPECT_TRUE(name.ends_with("\\SCREEN~1.OLD\\MAINME~1.SCR")) << name;
-    testing_support::RunResult run = testing_support::run_velpanel(dir.path(), {name});
+    test_support::RunResult run = test_support::run_velpanel(dir.path(), {name});
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(testing_support::file_exists(dir.file("Screens v2.old/MAINME~1.VSF")));
+    EXPECT_TRUE(test_support::file_exists(dir.file("Screens v2.old/MAINME~1.VSF")));
 
     CommandResult missing = run_vsf(dir.path(), {"dosname", "none.scr"});
     EXPECT_EQ(missing.status, 2);

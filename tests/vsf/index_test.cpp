@@ -10,8 +10,8 @@
 namespace {
 
 using namespace testing_vsf;
-using testing_support::ScratchDir;
-using testing_support::write_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 TEST(VsfIndex, ControlLinesSplitBackIntoTheScreenFileForm) {
     struct Case {

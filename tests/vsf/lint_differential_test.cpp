@@ -8,12 +8,12 @@
 #include <regex>
 
 #include "run_support.h"
-#include "screen_generator.h"
+#include "support/screen_generator.h"
 #include "vsf/lint.h"
 
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 namespace fs = std::filesystem;
 
 // Damage of the kinds users meet: lines lost or added, lengths changed, ends changed, cut short.
@@ -86,7 +86,7 @@ void compare(const std::string& what, const std::string& source) {
 TEST(VsfLintDifferential, GeneratedAndDamagedFiles) {
     std::mt19937 random(2024);
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        std::string source = testing_generator::Generator(seed).make().source;
+        std::string source = test_support::Generator(seed).make().source;
         compare("seed " + std::to_string(seed), source);
         for (int variant = 1; variant <= 5; ++variant) {
             compare("seed " + std::to_string(seed) + " variant " + std::to_string(variant),

@@ -14,8 +14,8 @@ void PrintTo(const Finding& f, std::ostream* os) {
 
 namespace {
 
-using testing_support::ScratchDir;
-using testing_support::write_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 using vsf::Finding;
 using vsf::Severity;
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "run_support.h"
-#include "screen_generator.h"
+#include "support/screen_generator.h"
 #include "vsf/check.h"
 #include "vsf/extract.h"
 #include "vsf/index.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 // 1-based byte position of every line of the target.
 std::vector<std::int32_t> line_positions(const std::string& target, const std::string& end) {
@@ -33,7 +33,7 @@ std::string convert(const ScratchDir& dir, const std::string& name, const std::s
 TEST(VsfRoundTrip, ExtractConvertsBackToTheSameTarget) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        testing_generator::Generated g = testing_generator::Generator(seed).make();
+        test_support::Generated g = test_support::Generator(seed).make();
         ScratchDir dir;
         write_file(dir.file("gen.scr"), g.source);
         std::string target = convert(dir, "gen.scr", "GEN.VSF");

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "run_support.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 
 namespace testing_vsf {
 

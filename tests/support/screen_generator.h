@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace testing_generator {
+namespace test_support {
 
 struct Generated {
     std::string source;
@@ -94,4 +94,4 @@ class Generator {
     std::mt19937 random_;
 };
 
-}  // namespace testing_generator
+}  // namespace test_support
