@@ -50,8 +50,9 @@ fuzz: deps
 BENCH_ROUNDS ?= 21
 bench: build
 	@scripts/install-deps.sh valgrind
-	@cmake --build $(BUILD) --target bench block_floor -j $(JOBS)
+	@cmake --build $(BUILD) --target bench block_floor vsf_bench -j $(JOBS)
 	@$(BUILD)/bench/bench $(BUILD)/velpanel $(BUILD)/bench/block_floor $(BENCH_ROUNDS)
+	@$(BUILD)/bench/vsf_bench $(BUILD)/velpanel $(BUILD)/vsf
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz build-valgrind

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=("$@")
 if [ ${#packages[@]} -eq 0 ]; then
-    packages=(cmake g++ make libgtest-dev tmux python3)
+    packages=(cmake g++ make libgtest-dev tmux python3 libcli11-dev nlohmann-json3-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

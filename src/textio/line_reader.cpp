@@ -111,6 +111,7 @@ template <typename Sink>
 bool LineReader::take_line(Sink& sink) {
     if (at_end()) return false;
     bool after_lf = false;
+    last_end_ = LineEnd::none;
     while (more_data_ && (index_ != fill_ || refill())) {
         const unsigned char* run = buffer_.get() + index_;
         const unsigned char* stop = find_special(run, buffer_.get() + fill_);
@@ -133,6 +134,7 @@ bool LineReader::take_line(Sink& sink) {
             // The LF of a CR LF may stand in the next block.
             int next = next_byte();
             if (next >= 0 && next != lf) give_back();
+            last_end_ = next == lf ? LineEnd::cr_lf : LineEnd::cr;
             break;
         }
         // A CR straight after an LF is text; every byte but LF clears the flag.
@@ -156,8 +158,10 @@ inline bool LineReader::take_whole_line(std::string_view& line) {
         std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(stop - run));
     index_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
     // As next_byte takes the byte after the CR: an LF is the terminator's, a Ctrl-Z ends the data.
+    last_end_ = LineEnd::cr;
     if (buffer_[index_] == lf) {
         ++index_;
+        last_end_ = LineEnd::cr_lf;
     } else if (buffer_[index_] == ctrl_z) {
         more_data_ = false;
     }

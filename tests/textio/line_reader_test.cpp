@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/error_of.h"
@@ -69,6 +70,46 @@ TEST(LineReader, LinesAreTheSameForEveryBlockSize) {
             SCOPED_TRACE(testing::PrintToString(c.bytes) + " in blocks of " +
                          std::to_string(block));
             EXPECT_EQ(all_lines(c.bytes, block), c.lines);
+        }
+    }
+}
+
+// The line kept as text, in place, or only passed over: the same lines and the same ends.
+TEST(LineReader, InPlaceAndSkippedLinesEndAsReadLinesDo) {
+    enum class Way { kept, in_place, skipped };
+    using LineAndEnd = std::pair<std::string, LineEnd>;
+    auto read_all = [](const std::string& bytes, std::size_t block, Way way) {
+        StringSource source(bytes);
+        LineReader reader(source, block);
+        std::vector<LineAndEnd> lines;
+        std::string kept;
+        std::string_view in_place;
+        for (;;) {
+            bool more = way == Way::kept       ? reader.read_line(kept)
+                        : way == Way::in_place ? reader.next_line(in_place)
+                                               : reader.skip_line();
+            if (!more) return lines;
+            std::string text = way == Way::kept ? kept : std::string(in_place);
+            lines.emplace_back(way == Way::skipped ? "" : text, reader.last_end());
+        }
+    };
+    const std::string cases[] = {"ABC\r\nDEF\r\n",
+                                 "ABC\rDEF\r",
+                                 "ABC\nDEF\n",
+                                 "AB\n\rCD\r\n",
+                                 "AB\r\r\n",
+                                 "ABC\r\nXYZ",
+                                 "AB\r\x1a",
+                                 std::string("A\0B\r\nC\r", 7),
+                                 std::string(700, 'L') + "\r\n" + std::string(20, 'S') + "\r"};
+    for (const std::string& bytes : cases) {
+        for (std::size_t block : {1, 2, 3, 512}) {
+            SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 30)) + " in blocks of " +
+                         std::to_string(block));
+            std::vector<LineAndEnd> kept = read_all(bytes, block, Way::kept);
+            EXPECT_EQ(read_all(bytes, block, Way::in_place), kept);
+            for (LineAndEnd& line : kept) line.first.clear();
+            EXPECT_EQ(read_all(bytes, block, Way::skipped), kept);
         }
     }
 }
