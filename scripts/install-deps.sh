@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=("$@")
 if [ ${#packages[@]} -eq 0 ]; then
-    packages=(cmake g++ make libgtest-dev tmux)
+    packages=(cmake g++ make libgtest-dev tmux dpkg-dev file man-db mandoc)
 fi
 missing=()
 for p in "${packages[@]}"; do
