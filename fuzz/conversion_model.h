@@ -8,6 +8,7 @@
 
 #include "line_model.h"
 #include "textio/numbers.h"
+#include "textio/text_value.h"
 
 namespace fuzz_model {
 

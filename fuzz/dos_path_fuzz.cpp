@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "textio/channels.h"
+#include "textio/channel_files.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "line_model.h"
+#include "textio/channel_files.h"
 #include "textio/channels.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "textio/numbers.h"
+#include "textio/text_value.h"
 
 namespace {
 

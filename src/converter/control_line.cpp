@@ -3,6 +3,7 @@
 #include "converter/variables.h"
 #include "textio/numbers.h"
 #include "textio/strings.h"
+#include "textio/text_value.h"
 
 namespace converter {
 

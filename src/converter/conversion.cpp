@@ -1,11 +1,15 @@
 #include "converter/conversion.h"
 
+#include <array>
+
 #include "converter/control_line.h"
 #include "converter/fatal_conversion.h"
 #include "converter/variables.h"
+#include "textio/channel_files.h"
 #include "textio/channels.h"
 #include "textio/console.h"
 #include "textio/numbers.h"
+#include "textio/screen.h"
 #include "textio/strings.h"
 
 namespace converter {
@@ -13,6 +17,20 @@ namespace converter {
 using namespace textio;
 
 namespace {
+
+// State of the five passes, one set a conversion. Entry 0 of each table is never used.
+struct PassState {
+    std::array<std::int16_t, max_control_lines + 1> screen_length{};
+    std::array<std::int32_t, max_control_lines + 1> screen_position{};
+    std::int16_t line_counter = 0;
+    std::int16_t control_line_count = 0;
+    // The bytes that rewriting adds to the control lines; 32-bit because a control line whose
+    // length text begins with blanks grows by less than 7 (its blanks are dropped).
+    std::int32_t offset_growth = 0;
+    std::int32_t dropped_blanks = 0;
+    std::int16_t last_carried_line = 0;
+    Text current_line;
+};
 
 // Made once: the rows are rewritten for every line of every pass.
 const Text& preprocessing_label() {
@@ -29,20 +47,19 @@ const Text& writing_label() {
 }
 
 // The pass's row, rewritten in place: the label and the number of the line at hand.
-void show_progress(const Text& label) {
+void show_progress(const Text& label, std::int16_t line) {
     cursor_to_column1();
     print_text(label);
-    print_number(passes().line_counter);
+    print_number(line);
 }
 
 // Pass 1: the source, trailing blanks removed, into the work file with one terminator.
-void normalising_pass(const Text& work_file) {
-    PassState& s = passes();
+void normalising_pass(PassState& s, const Text& work_file) {
     const Text& terminator = names().line_terminator;
     s.line_counter = 1;
     bool more = !at_end(source_channel);
     while (more) {
-        show_progress(preprocessing_label());
+        show_progress(preprocessing_label(), s.line_counter);
         s.current_line = read_line(source_channel);
         write_text(work_channel, trim_right(s.current_line) + terminator);
         // Counted only when another line follows, so a file of 32767 lines still fits.
@@ -56,8 +73,7 @@ void normalising_pass(const Text& work_file) {
 }
 
 // Pass 2, one control line: its comma and its declared length.
-void scan_control_line() {
-    PassState& s = passes();
+void scan_control_line(PassState& s) {
     if (s.line_counter > max_control_lines) {
         fatal_conversion_error(FormatFault::too_many_control_lines, s.line_counter);
     }
@@ -71,46 +87,43 @@ void scan_control_line() {
 }
 
 // Pass 2: the control lines at the top, up to the first line that is none.
-void control_scan() {
-    PassState& s = passes();
+void control_scan(PassState& s) {
     s.line_counter = 1;
-    s.more = true_value;
-    while (s.more == true_value) {
-        show_progress(reading_label());
+    bool more = true;
+    while (more) {
+        show_progress(reading_label(), s.line_counter);
         s.current_line = read_line(work_channel);
         if (!is_control_line(s.current_line)) {
-            s.more = false_value;
+            more = false;
         } else {
-            scan_control_line();
+            scan_control_line(s);
         }
-        if (s.more == true_value) s.line_counter = add16(s.line_counter, 1);
+        if (more) s.line_counter = add16(s.line_counter, 1);
     }
     s.control_line_count = sub16(s.line_counter, 1);
     if (s.control_line_count == 0) fatal_conversion_error(FormatFault::no_control_lines, 1);
 }
 
 // Pass 3, one screen block: as many lines as its control line declares.
-void measure_block(std::int16_t s_index) {
-    PassState& s = passes();
+void measure_block(PassState& s, std::int16_t s_index) {
     std::int16_t count = s.screen_length[s_index];
     for (std::int32_t i = 1; i <= count; ++i) {
         if (at_end(work_channel))
             fatal_conversion_error(FormatFault::unexpected_end, s.line_counter);
         s.line_counter = add16(s.line_counter, 1);
-        show_progress(reading_label());
+        show_progress(reading_label(), s.line_counter);
         read_line(work_channel);
     }
 }
 
 // Pass 3: where each screen block begins in the work file.
-void measuring_pass() {
-    PassState& s = passes();
+void measuring_pass(PassState& s) {
     // Each control line grows by a comma and six digits, less the blanks its rewriting drops.
     s.offset_growth = -s.dropped_blanks;
     for (std::int16_t index = 1; index <= s.control_line_count; ++index) {
         s.screen_position[index] = position(work_channel);
         s.offset_growth = add32(s.offset_growth, 7);
-        measure_block(index);
+        measure_block(s, index);
         if (!at_end(work_channel) && index < s.control_line_count) {
             s.line_counter = add16(s.line_counter, 1);
             read_line(work_channel);
@@ -122,11 +135,10 @@ void measuring_pass() {
 }
 
 // Pass 4: the control lines with their offset fields.
-void rewriting_pass() {
-    PassState& s = passes();
+void rewriting_pass(PassState& s) {
     const Text& terminator = names().line_terminator;
     for (s.line_counter = 1; s.line_counter <= s.control_line_count; ++s.line_counter) {
-        show_progress(writing_label());
+        show_progress(writing_label(), s.line_counter);
         s.current_line = read_line(work_channel);
         std::int32_t offset = add32(s.screen_position[s.line_counter], s.offset_growth);
         s.current_line = rewrite_control_line(s.current_line, offset);
@@ -135,13 +147,13 @@ void rewriting_pass() {
 }
 
 // Pass 5: the separator and screen lines up to the last block's end, long ones warned about.
-void copying_pass() {
-    PassState& s = passes();
+void copying_pass(PassState& s) {
     const Text& terminator = names().line_terminator;
     while (s.last_carried_line >= s.line_counter) {
-        show_progress(writing_label());
+        show_progress(writing_label(), s.line_counter);
         s.current_line = read_line(work_channel);
-        if (s.current_line.length() > 80) print_line(" ** WARNING: Line longer than 80 chars!");
+        if (s.current_line.length() > ScreenModel::width)
+            print_line(" ** WARNING: Line longer than 80 chars!");
         write_text(target_channel, s.current_line + terminator);
         // The last carried line may be 32767; the counter must not pass it.
         if (s.line_counter == s.last_carried_line) break;
@@ -152,11 +164,12 @@ void copying_pass() {
 }  // namespace
 
 void convert(const Text& work_file) {
-    normalising_pass(work_file);
-    control_scan();
-    measuring_pass();
-    rewriting_pass();
-    copying_pass();
+    PassState s;
+    normalising_pass(s, work_file);
+    control_scan(s);
+    measuring_pass(s);
+    rewriting_pass(s);
+    copying_pass(s);
 }
 
 }  // namespace converter

@@ -1,7 +1,6 @@
 #include "converter/fatal_conversion.h"
 
-#include "converter/variables.h"
-#include "textio/channels.h"
+#include "converter/program.h"
 #include "textio/console.h"
 #include "textio/ends.h"
 
@@ -42,8 +41,7 @@ void write_message(FormatFault fault, std::int16_t line) {
 void fatal_conversion_error(FormatFault fault, std::int16_t line) {
     print_line();
     write_message(fault, line);
-    close_all();
-    delete_file(work_file_name());
+    close_and_delete_work_file();
     end_program(ExitStatus::conversion_failed);
 }
 

@@ -1,10 +1,7 @@
 #include "converter/naming.h"
 
-#include "converter/conversion.h"
 #include "converter/variables.h"
 #include "textio/channels.h"
-#include "textio/console.h"
-#include "textio/ends.h"
 #include "textio/numbers.h"
 #include "textio/strings.h"
 
@@ -35,27 +32,6 @@ std::int16_t last_separator(const Text& name) {
     return q;
 }
 
-// The first line's last byte tells the terminator: LF for CR LF, anything else for CR alone.
-void detect_line_terminator() {
-    read_line(source_channel);
-    std::int32_t p = position(source_channel);
-    set_position(source_channel, sub32(p, 1));
-    Text b = read_bytes(source_channel, 1);
-    if (b == code_char(10)) {
-        names().line_terminator = code_char(13) + code_char(10);
-    } else {
-        names().line_terminator = code_char(13);
-    }
-}
-
-[[noreturn]] void complete() {
-    print_line();
-    close_all();
-    delete_file(work_file_name());
-    print_line("File conversion complete.");
-    end_program();
-}
-
 }  // namespace
 
 void split_file_name() {
@@ -75,23 +51,16 @@ void split_file_name() {
     }
 }
 
-void remove_stale_work_file() {
-    set_step(stale_work_file_step);
-    delete_file(work_file_name());
-}
-
-void open_and_convert() {
-    set_step(conversion_step);
-    const Names& n = names();
-    open_input(n.directory_prefix + n.file_name, source_channel);
-    open_output(n.directory_prefix + n.target_name, target_channel);
-    open_output(work_file_name(), work_channel);
-    detect_line_terminator();
-    print_line();
-    print_line("File open successful.  Proceeding with conversion.");
-    set_position(source_channel, 1);
-    convert(work_file_name());
-    complete();
+void detect_line_terminator() {
+    read_line(source_channel);
+    std::int32_t p = position(source_channel);
+    set_position(source_channel, sub32(p, 1));
+    Text b = read_bytes(source_channel, 1);
+    if (b == code_char(10)) {
+        names().line_terminator = code_char(13) + code_char(10);
+    } else {
+        names().line_terminator = code_char(13);
+    }
 }
 
 }  // namespace converter

@@ -1,13 +1,12 @@
-// Naming, opening and completion: from the entered name to three open channels and back.
+// The entered name taken apart, and the line terminator the source file uses.
 #pragma once
 
 namespace converter {
 
 /// Step 10, second half: directory prefix, bare name and target name.
 void split_file_name();
-/// Step 20: deletes a work file left by an earlier run.
-void remove_stale_work_file();
-/// Step 21: opens the three files, detects the line terminator, converts and completes.
-[[noreturn]] void open_and_convert();
+/// Step 21, after the opens: the first line's last byte tells the terminator, LF for CR LF and
+/// anything else for CR alone.
+void detect_line_terminator();
 
 }  // namespace converter

@@ -1,12 +1,17 @@
 #include "converter/program.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
+#include "converter/conversion.h"
 #include "converter/naming.h"
 #include "converter/variables.h"
+#include "textio/channel_files.h"
 #include "textio/channels.h"
 #include "textio/console.h"
 #include "textio/ends.h"
+#include "textio/screen.h"
 #include "textio/trap.h"
 
 namespace converter {
@@ -14,8 +19,6 @@ namespace converter {
 using namespace textio;
 
 namespace {
-
-constexpr std::int16_t screen_width = 80;
 
 const char* const banner_lines[] = {
     "VELLANDOR SCREEN FILE CONVERSION UTILITY",
@@ -26,13 +29,11 @@ const char* const banner_lines[] = {
 
 // Step 7.
 void start() {
-    set_step(start_step);
     names().command_line_name = command_tail();
 }
 
 // Step 8.
 void screen_and_banner() {
-    set_step(banner_step);
     clear_screen();
     arm_error_trap();
     for (const char* line : banner_lines) {
@@ -44,7 +45,6 @@ void screen_and_banner() {
 
 // Step 10: the name from the command line once, otherwise from the prompt.
 void obtain_name() {
-    set_step(name_step);
     Names& n = names();
     if (!n.command_line_name.empty()) {
         print_text("Attempting to convert ");
@@ -58,39 +58,66 @@ void obtain_name() {
     split_file_name();
 }
 
-// Runs the steps in program order from the given one; the program ends inside step 21.
+// Step 20: deletes a work file left by an earlier run.
+void remove_stale_work_file() {
+    delete_file(work_file_name());
+}
+
+[[noreturn]] void complete() {
+    print_line();
+    close_and_delete_work_file();
+    print_line("File conversion complete.");
+    end_program();
+}
+
+// Step 21: opens the three files, detects the line terminator, converts and completes.
+void open_and_convert() {
+    const Names& n = names();
+    open_input(n.directory_prefix + n.file_name, source_channel);
+    open_output(n.directory_prefix + n.target_name, target_channel);
+    open_output(work_file_name(), work_channel);
+    detect_line_terminator();
+    print_line();
+    print_line("File open successful.  Proceeding with conversion.");
+    set_position(source_channel, 1);
+    convert(work_file_name());
+    complete();
+}
+
+struct ProgramStep {
+    std::int32_t step;
+    void (*run)();
+};
+
+// The steps in program order; the program ends inside the last.
+constexpr ProgramStep program_steps[] = {
+    {start_step, start},
+    {banner_step, screen_and_banner},
+    {name_step, obtain_name},
+    {stale_work_file_step, remove_stale_work_file},
+    {conversion_step, open_and_convert},
+};
+constexpr std::size_t last_step = std::size(program_steps) - 1;
+
+// The place of a step in the table; a step of a called routine counts as the last step's.
+std::size_t place_of(std::int32_t step) {
+    for (std::size_t i = 0; i < last_step; ++i) {
+        if (program_steps[i].step == step) return i;
+    }
+    return last_step;
+}
+
 void run_from(std::int32_t step) {
-    switch (step) {
-        case start_step:
-            start();
-            [[fallthrough]];
-        case banner_step:
-            screen_and_banner();
-            [[fallthrough]];
-        case name_step:
-            obtain_name();
-            [[fallthrough]];
-        case stale_work_file_step:
-            remove_stale_work_file();
-            [[fallthrough]];
-        default:
-            open_and_convert();
+    for (std::size_t i = place_of(step); i <= last_step; ++i) {
+        set_step(program_steps[i].step);
+        program_steps[i].run();
     }
 }
 
 // The step that holds the statement after a failing one. The trap resumes that way only after
 // the stale work file's deletion, the one statement of step 20.
 std::int32_t step_after(std::int32_t step) {
-    switch (step) {
-        case start_step:
-            return banner_step;
-        case banner_step:
-            return name_step;
-        case name_step:
-            return stale_work_file_step;
-        default:
-            return conversion_step;
-    }
+    return program_steps[std::min(place_of(step) + 1, last_step)].step;
 }
 
 // The error trap: a missing stale work file is no error, a missing source asks again, and
@@ -98,8 +125,9 @@ std::int32_t step_after(std::int32_t step) {
 ResumePoint error_trap() {
     std::uint16_t number = error_number();
     std::int32_t step = error_step();
-    if (number == 53 && step == stale_work_file_step) return resume_next();
-    if ((number == 53 || number == 64) && step == conversion_step) {
+    if (number == error::file_not_found && step == stale_work_file_step) return resume_next();
+    if ((number == error::file_not_found || number == error::bad_file_name) &&
+        step == conversion_step) {
         print_line();
         print_line("-->  File specified does not exist.  Please try again.");
         print_line();
@@ -107,15 +135,20 @@ ResumePoint error_trap() {
         close_all();
         return resume_at(name_step);
     }
-    disarm_error_trap();
+    disarm_error_trap_and_rethrow();
     std::abort();  // not reached: disarming while the trap runs raises the pending error again
 }
 
 }  // namespace
 
+void close_and_delete_work_file() {
+    close_all();
+    delete_file(work_file_name());
+}
+
 std::int16_t centre_column(const Text& line) {
     StepScope scope(centre_column_step);
-    return static_cast<std::int16_t>(std::abs((screen_width - line.length()) / 2));
+    return static_cast<std::int16_t>(std::abs((ScreenModel::width - line.length()) / 2));
 }
 
 void main_program() {

@@ -7,14 +7,8 @@ Names& names() {
     return n;
 }
 
-PassState& passes() {
-    static PassState p;
-    return p;
-}
-
 void reset_variables() {
     names() = Names();
-    passes() = PassState();
 }
 
 Text work_file_name() {

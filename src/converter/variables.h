@@ -1,7 +1,6 @@
 // The converter's program-wide variables: one set for the whole run.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "textio/text.h"
@@ -21,9 +20,6 @@ enum Step : std::int32_t {
     centre_column_step = 1600,
 };
 
-constexpr std::int16_t false_value = 0;
-constexpr std::int16_t true_value = -1;  // all bits set
-
 /// The channels of the three files.
 constexpr int source_channel = 1;
 constexpr int target_channel = 2;
@@ -41,28 +37,9 @@ struct Names {
     Text line_terminator;  ///< CR, or CR LF
 };
 
-/// State of the five passes. Entry 0 of each table is never used.
-struct PassState {
-    std::array<std::int16_t, max_control_lines + 1> screen_length{};
-    std::array<std::int32_t, max_control_lines + 1> screen_position{};
-    std::int16_t line_counter = 0;
-    std::int16_t control_line_count = 0;
-    /// The bytes that rewriting adds to the control lines; 32-bit because a control line whose
-    /// length text begins with blanks grows by less than 7 (its blanks are dropped).
-    std::int32_t offset_growth = 0;
-    std::int32_t dropped_blanks = 0;
-    std::int16_t last_carried_line = 0;
-    std::int16_t more = false_value;
-    Text current_line;
-    Text remainder;
-    Text offset_text;
-    std::int16_t current_code = 0;
-};
-
 Names& names();
-PassState& passes();
 
-/// Both sets back to their state at start, for a process that runs the program again.
+/// The names back to their state at start, for a process that runs the program again.
 void reset_variables();
 
 /// The work file's full name: the directory prefix followed by VELPANEL.TMP.

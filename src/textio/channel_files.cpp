@@ -1,4 +1,6 @@
 // Opening, closing and deleting: the channel operations that name files.
+#include "textio/channel_files.h"
+
 #include <fcntl.h>
 
 #include <cerrno>
@@ -22,11 +24,11 @@ void take_identity(Channel& channel, const host::FileKind& kind) {
 
 // Devices, pipes and sockets are no files for a channel; a pipe would even block the open.
 void check_ordinary_file(const host::FileKind& kind) {
-    if (!kind.regular) raise_error(75);
+    if (!kind.regular) raise_error(error::path_file_access_error);
 }
 
 void open_for_input(const HostTarget& target, Channel& channel) {
-    if (!target.exists) raise_error(53);
+    if (!target.exists) raise_error(error::file_not_found);
     host::FileKind kind = host::file_kind(target.path);
     if (kind.error != 0) raise_error(host::input_open_error(kind.error));
     check_ordinary_file(kind);
@@ -39,13 +41,13 @@ void open_for_input(const HostTarget& target, Channel& channel) {
 void open_existing_for_output(const HostTarget& target, Channel& channel) {
     host::FileKind kind = host::file_kind(target.path);
     // A link whose target is missing: creating through it would put the file elsewhere.
-    if (kind.error == ENOENT) raise_error(75);
+    if (kind.error == ENOENT) raise_error(error::path_file_access_error);
     if (kind.error != 0) raise_error(host::output_open_error(kind.error, false));
     check_ordinary_file(kind);
     // The read-only attribute; root would be let through by the system, so look at it here.
-    if (!kind.owner_writable) raise_error(75);
+    if (!kind.owner_writable) raise_error(error::path_file_access_error);
     // A link under another name to a file that is open would cut that file.
-    if (channel_open_on(kind.device, kind.inode)) raise_error(55);
+    if (channel_open_on(kind.device, kind.inode)) raise_error(error::file_already_open);
     host::Opened opened = host::open_file(target.path, O_WRONLY);
     if (opened.error != 0) raise_error(host::output_open_error(opened.error, false));
     channel.fd = opened.fd;
@@ -60,13 +62,14 @@ void create_for_output(const HostTarget& target, Channel& channel) {
 }
 
 void open_channel(const Text& name, int number, ChannelMode mode) {
-    if (name.empty()) raise_error(52);
+    if (name.empty()) raise_error(error::bad_file_name_or_number);
     DosPath path = canonical_path(name.view(), host_current_directory);
-    if (path.wildcard_in_last()) raise_error(64);
-    if (number < first_channel || number > last_channel) raise_error(52);
-    if (find_channel(number) != nullptr) raise_error(55);
+    if (path.wildcard_in_last()) raise_error(error::bad_file_name);
+    if (number < first_channel || number > last_channel)
+        raise_error(error::bad_file_name_or_number);
+    if (find_channel(number) != nullptr) raise_error(error::file_already_open);
     bool output = mode == ChannelMode::output;
-    if (output && channel_open_on(path.text)) raise_error(55);
+    if (output && channel_open_on(path.text)) raise_error(error::file_already_open);
     HostTarget target = resolve_host_path(path);
     if (target.error != 0) raise_error(host::directory_error(target.error, output));
 
@@ -92,7 +95,7 @@ struct Match {
 };
 
 int delete_listing_error(int error) {
-    return error == ENOENT || error == ENOTDIR ? 53 : host::delete_error(error);
+    return error == ENOENT || error == ENOTDIR ? error::file_not_found : host::delete_error(error);
 }
 
 // Every ordinary file in the directory whose canonical name matches the last component.
@@ -145,15 +148,15 @@ void close_all(const Where& where) {
 
 void delete_file(const Text& name, const Where& where) {
     SiteScope scope(where);
-    if (name.empty()) raise_error(64);
+    if (name.empty()) raise_error(error::bad_file_name);
     DosPath path = canonical_path(name.view(), host_current_directory);
-    if (path.components.empty()) raise_error(53);
+    if (path.components.empty()) raise_error(error::file_not_found);
     std::vector<Match> matches = find_matches(path);
-    if (matches.empty()) raise_error(53);
+    if (matches.empty()) raise_error(error::file_not_found);
     for (const Match& match : matches) {
-        if (channel_open_on(match.canonical_path)) raise_error(55);
+        if (channel_open_on(match.canonical_path)) raise_error(error::file_already_open);
         // The read-only attribute holds for root too, whom unlink() would obey.
-        if (match.read_only) raise_error(75);
+        if (match.read_only) raise_error(error::path_file_access_error);
         if (int error = host::remove_file(match.host_path)) raise_error(host::delete_error(error));
     }
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "textio/channels.h"
+#include "textio/channel_files.h"
 #include "textio/end_actions.h"
 #include "textio/host_files.h"
 
@@ -18,7 +18,9 @@ struct ChannelTable {
 // A plain object: every operation on a channel looks it up here.
 ChannelTable the_channels;
 
-ChannelTable& table() { return the_channels; }
+ChannelTable& table() {
+    return the_channels;
+}
 
 void register_end_action() {
     ChannelTable& channels = table();
@@ -75,7 +77,7 @@ int write_out(Channel& channel) {
         channel.index = 0;
         return 0;
     }
-    if (host::is_disk_full(put.error)) return 61;
+    if (host::is_disk_full(put.error)) return error::disk_full;
     std::size_t left = channel.index - put.count;
     std::memmove(channel.buffer.data(), channel.buffer.data() + put.count, left);
     channel.index = static_cast<std::uint16_t>(left);

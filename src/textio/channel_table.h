@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "textio/line_reader.h"
+
 namespace textio {
 
 enum class ChannelMode { input, output };
@@ -17,20 +19,26 @@ inline constexpr int first_channel = 1;
 inline constexpr int last_channel = 255;
 inline constexpr std::size_t block_size = 512;
 
-/// One open file channel.
-struct Channel {
+/// One open file channel. Input is read through its line reader, which takes its blocks from
+/// the channel's file.
+struct Channel final : BlockSource {
+    Channel() = default;
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    /// The next block of the file for the reader; a refused read raises 70 or 75.
+    std::size_t read_block(unsigned char* into, std::size_t capacity) override;
+
     int number = 0;
     ChannelMode mode = ChannelMode::input;
     int fd = -1;
-    /// Input: clear in the end state, after the end of the file or a Ctrl-Z.
-    bool more_data = true;
     /// Output: the file is cut to zero length at the first block write-out.
     bool truncate_pending = true;
-    /// Input: bytes the last block read put into the buffer.
-    std::uint16_t fill = 0;
-    /// Input: buffer bytes already taken; output: bytes waiting in the buffer.
+    /// Output: bytes waiting in the buffer.
     std::uint16_t index = 0;
     std::array<unsigned char, block_size> buffer{};
+    /// Input: the block buffer and the end state, after the end of the file or a Ctrl-Z.
+    LineReader reader{*this, block_size};
     std::string canonical_path;
     /// The file offset after the last read, write or seek, kept here so that position needs
     /// no system call.

@@ -62,17 +62,17 @@ void apply_components(std::string_view rest, bool absolute, std::vector<std::str
         if (part.empty()) {
             // Only a leading separator or a trailing one leaves an empty part; a\\b does not.
             bool at_edge = (i == 0 && absolute) || i + 1 == parts.size();
-            if (!at_edge) raise_error(64);
+            if (!at_edge) raise_error(error::bad_file_name);
             continue;
         }
         if (part == ".") continue;
         if (part == "..") {
-            if (components.empty()) raise_error(64);
+            if (components.empty()) raise_error(error::bad_file_name);
             components.pop_back();
             continue;
         }
         std::optional<std::string> shaped = shape_component(part);
-        if (!shaped) raise_error(64);
+        if (!shaped) raise_error(error::bad_file_name);
         components.push_back(std::move(*shaped));
     }
 }
@@ -119,26 +119,26 @@ std::string_view DosPath::directory_text() const {
 }
 
 DosPath canonical_path(std::string_view name, const CurrentDirectory& current_directory) {
-    if (is_device_name(name)) raise_error(68);
+    if (is_device_name(name)) raise_error(error::device_unavailable);
     DosPath path;
     std::string_view rest = name;
     if (name.size() >= 2 && name[1] == ':') {
         path.drive = upper(name[0]);
-        if (path.drive < 'A' || path.drive > 'Z') raise_error(64);
+        if (path.drive < 'A' || path.drive > 'Z') raise_error(error::bad_file_name);
         rest.remove_prefix(2);
     }
     bool absolute = !rest.empty() && is_separator(rest.front());
     if (!absolute) {
         std::optional<std::vector<std::string>> current = current_directory(path.drive);
-        if (!current) raise_error(68);
+        if (!current) raise_error(error::device_unavailable);
         path.components = std::move(*current);
     }
     for (char c : rest) {
-        if (is_reserved(c)) raise_error(64);
+        if (is_reserved(c)) raise_error(error::bad_file_name);
     }
     apply_components(rest, absolute, path.components);
     path.text = join_path(path.drive, path.components);
-    if (path.text.size() > max_path_length) raise_error(64);
+    if (path.text.size() > max_path_length) raise_error(error::bad_file_name);
     return path;
 }
 

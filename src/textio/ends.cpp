@@ -113,7 +113,7 @@ int run_started_program(void (*program)()) {
     } catch (const RuntimeError& error) {
         failure = error;
     } catch (const std::bad_alloc&) {
-        failure = RuntimeError(14, current_step(), CallSite{});
+        failure = RuntimeError(error::out_of_string_space, current_step(), CallSite{});
     }
     return report_and_end(*failure);
 }

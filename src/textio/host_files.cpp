@@ -2,23 +2,41 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "textio/errors.h"
+
 namespace textio::host {
 
 namespace {
 
-int real_open(const char* path, int flags, mode_t mode) {
-    return ::open(path, flags, mode);
+int real_openat(int dir_fd, const char* path, int flags, mode_t mode) {
+    return ::openat(dir_fd, path, flags, mode);
 }
 
 SystemCalls real_calls() {
-    return SystemCalls{real_open, ::read, ::write, ::ftruncate, ::close};
+    return SystemCalls{real_openat, ::read,     ::write,   ::ftruncate, ::close,
+                       ::lseek,     ::unlinkat, ::fstatat, ::fstat,     ::fdopendir,
+                       ::readdir,   ::closedir, ::getcwd,  ::flock};
 }
+
+// A call that a signal interrupted before it did anything is made again. Never used for
+// close(): Linux has released the descriptor even when close() reports EINTR.
+template <typename Call>
+auto retry_interrupted(Call call) -> decltype(call()) {
+    for (;;) {
+        auto result = call();
+        if (result != -1 || errno != EINTR) return result;
+    }
+}
+
+// Relative host paths are taken from the process's working directory.
+constexpr int base_directory = AT_FDCWD;
 
 FileKind kind_of(const struct stat& st) {
     FileKind kind;
@@ -56,48 +74,42 @@ void reset_system_calls() {
 }
 
 Opened open_file(const std::string& path, int flags, mode_t mode) {
-    for (;;) {
-        int fd = system_calls().open(path.c_str(), flags | O_CLOEXEC, mode);
-        if (fd >= 0) return Opened{fd, 0};
-        if (errno != EINTR) return Opened{-1, errno};
-    }
+    int fd = retry_interrupted([&] {
+        return system_calls().openat(base_directory, path.c_str(), flags | O_CLOEXEC, mode);
+    });
+    return fd >= 0 ? Opened{fd, 0} : Opened{-1, errno};
 }
 
 Transfer read_block(int fd, void* buffer, std::size_t count) {
-    for (;;) {
-        ssize_t got = system_calls().read(fd, buffer, count);
-        if (got >= 0) return Transfer{static_cast<std::size_t>(got), 0};
-        if (errno != EINTR) return Transfer{0, errno};
-    }
+    ssize_t got = retry_interrupted([&] { return system_calls().read(fd, buffer, count); });
+    if (got < 0) return Transfer{0, errno};
+    return Transfer{static_cast<std::size_t>(got), 0};
 }
 
 Transfer write_block(int fd, const void* buffer, std::size_t count) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     Transfer done;
     while (done.count < count) {
-        ssize_t put = system_calls().write(fd, bytes + done.count, count - done.count);
-        if (put > 0) {
-            done.count += static_cast<std::size_t>(put);
-        } else if (put < 0 && errno == EINTR) {
-            continue;
-        } else {
+        ssize_t put = retry_interrupted(
+            [&] { return system_calls().write(fd, bytes + done.count, count - done.count); });
+        if (put <= 0) {
             // A write that takes nothing without an error means the medium took no more.
             done.error = put < 0 ? errno : ENOSPC;
             break;
         }
+        done.count += static_cast<std::size_t>(put);
     }
     return done;
 }
 
 int seek_to(int fd, off_t offset) {
-    return ::lseek(fd, offset, SEEK_SET) < 0 ? errno : 0;
+    off_t at = retry_interrupted([&] { return system_calls().lseek(fd, offset, SEEK_SET); });
+    return at < 0 ? errno : 0;
 }
 
 int cut_to_zero(int fd) {
-    for (;;) {
-        if (system_calls().ftruncate(fd, 0) == 0) return 0;
-        if (errno != EINTR) return errno;
-    }
+    int done = retry_interrupted([&] { return system_calls().ftruncate(fd, 0); });
+    return done == 0 ? 0 : errno;
 }
 
 int close_file(int fd) {
@@ -108,28 +120,37 @@ int close_file(int fd) {
 }
 
 int remove_file(const std::string& path) {
-    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+    int done =
+        retry_interrupted([&] { return system_calls().unlinkat(base_directory, path.c_str(), 0); });
+    return done == 0 ? 0 : errno;
 }
 
 FileKind file_kind(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return FileKind{errno};
-    return kind_of(st);
+    int done = retry_interrupted(
+        [&] { return system_calls().fstatat(base_directory, path.c_str(), &st, 0); });
+    return done == 0 ? kind_of(st) : FileKind{errno};
 }
 
 FileKind descriptor_kind(int fd) {
     struct stat st;
-    if (::fstat(fd, &st) != 0) return FileKind{errno};
-    return kind_of(st);
+    int done = retry_interrupted([&] { return system_calls().fstat(fd, &st); });
+    return done == 0 ? kind_of(st) : FileKind{errno};
 }
 
 int list_directory(const std::string& path, std::vector<std::string>& names) {
-    DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr) return errno;
+    Opened opened = open_file(path, O_RDONLY | O_DIRECTORY);
+    if (opened.error != 0) return opened.error;
+    DIR* dir = system_calls().fdopendir(opened.fd);
+    if (dir == nullptr) {
+        int error = errno;
+        close_file(opened.fd);
+        return error;
+    }
     int error = 0;
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(dir);
+        const dirent* entry = system_calls().readdir(dir);
         if (entry == nullptr) {
             error = errno;
             break;
@@ -137,7 +158,7 @@ int list_directory(const std::string& path, std::vector<std::string>& names) {
         std::string name = entry->d_name;
         if (name != "." && name != "..") names.push_back(std::move(name));
     }
-    ::closedir(dir);
+    system_calls().closedir(dir);
     std::sort(names.begin(), names.end());
     return error;
 }
@@ -145,40 +166,43 @@ int list_directory(const std::string& path, std::vector<std::string>& names) {
 std::optional<std::string> working_directory() {
     std::string buffer(256, '\0');
     for (;;) {
-        if (::getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.c_str());
+        if (system_calls().getcwd(buffer.data(), buffer.size()) != nullptr) {
+            return std::string(buffer.c_str());
+        }
         if (errno != ERANGE) return std::nullopt;
         buffer.resize(buffer.size() * 2);
     }
 }
 
 int input_open_error(int error) {
-    if (error == ENOTDIR) return 76;
-    if (is_refused(error)) return 75;
-    if (is_conflict(error)) return 70;
-    if (error == EIO) return 57;
+    if (error == ENOTDIR) return error::path_not_found;
+    if (is_refused(error)) return error::path_file_access_error;
+    if (is_conflict(error)) return error::permission_denied;
+    if (error == EIO) return error::device_io_error;
     // The missing file above all, but also no free file handle and every other reason.
-    return 53;
+    return error::file_not_found;
 }
 
 int output_open_error(int error, bool creating) {
     // The directory checked a moment ago has gone.
-    if (error == ENOENT || error == ENOTDIR) return 76;
-    if (is_refused(error)) return 75;
-    if (is_conflict(error)) return 70;
-    if (error == EIO) return 57;
-    if (is_out_of_handles(error) || error == ENOSPC || error == EDQUOT) return 67;
-    return creating ? 75 : 67;
+    if (error == ENOENT || error == ENOTDIR) return error::path_not_found;
+    if (is_refused(error)) return error::path_file_access_error;
+    if (is_conflict(error)) return error::permission_denied;
+    if (error == EIO) return error::device_io_error;
+    if (is_out_of_handles(error) || error == ENOSPC || error == EDQUOT)
+        return error::too_many_files;
+    return creating ? error::path_file_access_error : error::too_many_files;
 }
 
 int directory_error(int error, bool for_output) {
-    if (error == ENOENT || error == ENOTDIR) return 76;
+    if (error == ENOENT || error == ENOTDIR) return error::path_not_found;
     return for_output ? output_open_error(error, false) : input_open_error(error);
 }
 
 int transfer_error(int error) {
-    if (error == EIO) return 57;
-    if (is_conflict(error)) return 70;
-    return 75;
+    if (error == EIO) return error::device_io_error;
+    if (is_conflict(error)) return error::permission_denied;
+    return error::path_file_access_error;
 }
 
 bool is_disk_full(int error) {
@@ -186,14 +210,14 @@ bool is_disk_full(int error) {
 }
 
 int delete_error(int error) {
-    if (is_refused(error)) return 75;
-    if (error == EIO) return 57;
-    return 53;
+    if (is_refused(error)) return error::path_file_access_error;
+    if (error == EIO) return error::device_io_error;
+    return error::file_not_found;
 }
 
 int close_error(int error) {
     // Network file systems report a full disk only at the close.
-    if (is_disk_full(error)) return 61;
+    if (is_disk_full(error)) return error::disk_full;
     return transfer_error(error);
 }
 

@@ -2,6 +2,8 @@
 // into run-time error numbers.
 #pragma once
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -11,13 +13,23 @@
 
 namespace textio::host {
 
-/// The system calls behind the channels; tests replace entries to inject failures.
+/// Every system call behind the channels and the names; tests replace entries to inject failures.
 struct SystemCalls {
-    int (*open)(const char* path, int flags, mode_t mode);
+    int (*openat)(int dir_fd, const char* path, int flags, mode_t mode);
     ssize_t (*read)(int fd, void* buffer, std::size_t count);
     ssize_t (*write)(int fd, const void* buffer, std::size_t count);
     int (*ftruncate)(int fd, off_t length);
     int (*close)(int fd);
+    off_t (*lseek)(int fd, off_t offset, int whence);
+    int (*unlinkat)(int dir_fd, const char* path, int flags);
+    int (*fstatat)(int dir_fd, const char* path, struct stat* status, int flags);
+    int (*fstat)(int fd, struct stat* status);
+    /// The directory listing: a directory opened with O_DIRECTORY, then read entry by entry.
+    DIR* (*fdopendir)(int fd);
+    struct dirent* (*readdir)(DIR* dir);
+    int (*closedir)(DIR* dir);
+    char* (*getcwd)(char* buffer, std::size_t size);
+    int (*flock)(int fd, int operation);
 };
 SystemCalls& system_calls();
 /// Puts the real system calls back.

@@ -13,7 +13,7 @@ template <typename Narrow, typename Wide>
 Narrow fitted(Wide result) {
     if (result < std::numeric_limits<Narrow>::min() ||
         result > std::numeric_limits<Narrow>::max()) {
-        raise_error(6);
+        raise_error(error::overflow);
     }
     return static_cast<Narrow>(result);
 }
@@ -33,7 +33,7 @@ std::int16_t to_integer(double value, const Where& where) {
     SiteScope scope(where);
     double rounded = round_half_even(value);
     // Written so that NaN fails too, and tested before the conversion, which must not overflow.
-    if (!(rounded >= -32768.0 && rounded <= 32767.0)) raise_error(6);
+    if (!(rounded >= -32768.0 && rounded <= 32767.0)) raise_error(error::overflow);
     return static_cast<std::int16_t>(rounded);
 }
 

@@ -1,4 +1,4 @@
-// Numbers read from text, and the integer arithmetic that must not wrap.
+// Integer conversion and the integer arithmetic that must not wrap.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,6 @@
 
 namespace textio {
 
-/// The value of the number at the start of the text, 0 if none. Beyond the double range: 6;
-/// a type mark "%" or "&" that the number does not fit: 13.
-double text_value(const Text& text, const Where& where = Where::current());
 /// Rounded half to even; outside -32768 to 32767: 6.
 std::int16_t to_integer(double value, const Where& where = Where::current());
 

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "textio/screen.h"
+
 namespace textio {
-
-namespace {
-
-constexpr int width = 80;
-
-}  // namespace
 
 NumberForm number_form(std::int16_t value) {
     NumberForm form{};
@@ -26,7 +22,7 @@ NumberForm number_form(std::int16_t value) {
 }
 
 TabMove tab_move(std::int16_t n, int column) {
-    int target = std::max(n - 1, 0) % width + 1;
+    int target = std::max(n - 1, 0) % ScreenModel::width + 1;
     if (column > target) return TabMove{true, target - 1};
     return TabMove{false, target - column};
 }

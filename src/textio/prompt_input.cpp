@@ -50,7 +50,7 @@ std::string read_edited_line() {
     for (;;) {
         console_send(true);
         int key = next_key();
-        if (key == key::end_of_input) raise_error(62);
+        if (key == key::end_of_input) raise_error(error::input_past_end);
         switch (editor.apply(key)) {
             case LineEditor::Outcome::edited:
                 view.show(editor.line(), editor.position());

@@ -19,7 +19,7 @@ std::size_t count_of(std::int16_t n) {
 std::int16_t find_text(std::int16_t start, const Text& text, const Text& pattern,
                        const Where& where) {
     SiteScope scope(where);
-    if (start < 1) raise_error(5);
+    if (start < 1) raise_error(error::illegal_function_call);
     if (text.empty()) return 0;
     if (pattern.empty()) return start <= text.length() ? start : std::int16_t{0};
     if (pattern.length() > text.length()) return 0;
@@ -39,22 +39,22 @@ std::int16_t find_text(const Text& text, const Text& pattern, const Where& where
 
 Text left_text(const Text& text, std::int16_t n, const Where& where) {
     SiteScope scope(where);
-    if (n < 0) raise_error(5);
+    if (n < 0) raise_error(error::illegal_function_call);
     return Text(text.view().substr(0, count_of(n)));
 }
 
 Text mid_text(const Text& text, std::int16_t start, std::int16_t n, const Where& where) {
     SiteScope scope(where);
     // The count is tested first: a negative count fails even when the start lies beyond the end.
-    if (n < 0) raise_error(5);
-    if (start < 1) raise_error(5);
+    if (n < 0) raise_error(error::illegal_function_call);
+    if (start < 1) raise_error(error::illegal_function_call);
     if (start > text.length()) return Text();
     return Text(text.view().substr(count_of(start) - 1, count_of(n)));
 }
 
 Text mid_text(const Text& text, std::int16_t start, const Where& where) {
     SiteScope scope(where);
-    if (start < 1) raise_error(5);
+    if (start < 1) raise_error(error::illegal_function_call);
     if (start > text.length()) return Text();
     return Text(text.view().substr(count_of(start) - 1));
 }
@@ -93,21 +93,21 @@ Text number_text(std::int32_t value, const Where& where) {
 Text repeat_char(std::int16_t n, const Text& text, const Where& where) {
     SiteScope scope(where);
     // The text is tested first: an empty text fails even for a count of 0.
-    if (text.empty()) raise_error(5);
+    if (text.empty()) raise_error(error::illegal_function_call);
     if (n == 0) return Text();
-    if (n < 0) raise_error(5);
+    if (n < 0) raise_error(error::illegal_function_call);
     return Text(std::string(count_of(n), static_cast<char>(text.at(1))));
 }
 
 std::int16_t char_code(const Text& text, const Where& where) {
     SiteScope scope(where);
-    if (text.empty()) raise_error(5);
+    if (text.empty()) raise_error(error::illegal_function_call);
     return static_cast<std::int16_t>(text.at(1));
 }
 
 Text code_char(std::int16_t code, const Where& where) {
     SiteScope scope(where);
-    if (code < 0 || code > 255) raise_error(5);
+    if (code < 0 || code > 255) raise_error(error::illegal_function_call);
     const char byte = static_cast<char>(static_cast<unsigned char>(code));
     return Text(std::string_view(&byte, 1));
 }

@@ -19,9 +19,9 @@ StringSpace& space() {
 }
 
 void claim(std::size_t bytes) {
-    if (bytes > Text::max_length) raise_error(5);
+    if (bytes > Text::max_length) raise_error(error::illegal_function_call);
     StringSpace& s = space();
-    if (bytes > s.limit - std::min(s.used, s.limit)) raise_error(14);
+    if (bytes > s.limit - std::min(s.used, s.limit)) raise_error(error::out_of_string_space);
     s.used += bytes;
 }
 
@@ -73,7 +73,7 @@ void Text::release() noexcept {
 Text concat(const Text& a, const Text& b, const Where& where) {
     SiteScope scope(where);
     std::size_t total = a.view().size() + b.view().size();
-    if (total > Text::max_length) raise_error(5);
+    if (total > Text::max_length) raise_error(error::illegal_function_call);
     claim(total);
     TextBytes joined;
     joined.reserve(total);

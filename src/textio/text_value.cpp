@@ -1,11 +1,11 @@
 // text_value: the decimal form with its blanks, exponent and type marks, and the &H / &O forms.
+#include "textio/text_value.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
-
-#include "textio/numbers.h"
 
 namespace textio {
 
@@ -118,8 +118,10 @@ bool is_plain_integer(const Decimal& number, std::int64_t low, std::int64_t high
 }
 
 void check_decimal_mark(const Decimal& number) {
-    if (number.end == '%' && !is_plain_integer(number, INT16_MIN, INT16_MAX)) raise_error(13);
-    if (number.end == '&' && !is_plain_integer(number, INT32_MIN, INT32_MAX)) raise_error(13);
+    if (number.end == '%' && !is_plain_integer(number, INT16_MIN, INT16_MAX))
+        raise_error(error::type_mismatch);
+    if (number.end == '&' && !is_plain_integer(number, INT32_MIN, INT32_MAX))
+        raise_error(error::type_mismatch);
 }
 
 // The integer scaled in extended precision, then rounded once to double. Scales far beyond the
@@ -130,7 +132,7 @@ double decimal_value(const Decimal& number) {
     int scale = number.scale();
     long double power = powl(10.0L, static_cast<long double>(scale < 0 ? -scale : scale));
     magnitude = scale < 0 ? magnitude / power : magnitude * power;
-    if (!(magnitude <= static_cast<long double>(DBL_MAX))) raise_error(6);
+    if (!(magnitude <= static_cast<long double>(DBL_MAX))) raise_error(error::overflow);
     double value = static_cast<double>(magnitude);
     return number.negative ? -value : value;
 }
@@ -191,9 +193,9 @@ double radix_value(const Radix& number) {
 
     bool integer = number.has_digit && number.fits();
     if (number.mark == '%' && !(integer && value >= INT16_MIN && value <= INT16_MAX)) {
-        raise_error(13);
+        raise_error(error::type_mismatch);
     }
-    if (number.mark == '&' && !integer) raise_error(13);
+    if (number.mark == '&' && !integer) raise_error(error::type_mismatch);
     return static_cast<double>(value);
 }
 

@@ -22,7 +22,7 @@ TrapState& trap() {
 
 void leave_trap() {
     TrapState& t = trap();
-    if (!t.running) raise_error(20);
+    if (!t.running) raise_error(error::resume_without_error);
     t.running = false;
     t.number = 0;
     t.pending.reset();
@@ -34,7 +34,7 @@ void arm_error_trap() {
     if (!trap().stopped) trap().armed = true;
 }
 
-void disarm_error_trap() {
+void disarm_error_trap_and_rethrow() {
     TrapState& t = trap();
     t.armed = false;
     if (!t.running) return;

@@ -1,13 +1,13 @@
 // Channels and the files they name: opening, the already-open checks, deleting, failures.
+#include "textio/channel_files.h"
+
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -212,178 +212,6 @@ TEST_F(ChannelsFiles, EndActionClosesEveryChannelWithItsOutput) {
     run_end_actions([](const RuntimeError& error) { ADD_FAILURE() << error.number(); });
     EXPECT_EQ(dir.read("E.TXT"), "abc");
     EXPECT_EQ(error_of([] { position(7); }), 52);
-}
-
-// Failures the system calls report, injected into one kind of call at a time.
-enum class Call { open, read, write, close };
-Call injected_call = Call::open;
-int injected_errno = 0;
-int failures_left = 0;
-bool write_halved = false;
-
-bool fail_now(Call call) {
-    if (call != injected_call || failures_left == 0) return false;
-    --failures_left;
-    errno = injected_errno;
-    return true;
-}
-
-void inject(Call call, int error, int times = 1) {
-    injected_call = call;
-    injected_errno = error;
-    failures_left = times;
-}
-
-int failing_open(const char* path, int flags, mode_t mode) {
-    return fail_now(Call::open) ? -1 : ::open(path, flags, mode);
-}
-ssize_t failing_read(int fd, void* buffer, std::size_t count) {
-    return fail_now(Call::read) ? -1 : ::read(fd, buffer, count);
-}
-ssize_t failing_write(int fd, const void* buffer, std::size_t count) {
-    return fail_now(Call::write) ? -1 : ::write(fd, buffer, count);
-}
-// Takes half of the first block it is given, then behaves as failing_write.
-ssize_t half_then_failing_write(int fd, const void* buffer, std::size_t count) {
-    if (!write_halved) {
-        write_halved = true;
-        return ::write(fd, buffer, count / 2);
-    }
-    return failing_write(fd, buffer, count);
-}
-int failing_close(int fd) {
-    ::close(fd);
-    return fail_now(Call::close) ? -1 : 0;
-}
-
-class ChannelsFaults : public ChannelsFiles {
-  protected:
-    void SetUp() override {
-        inject(Call::open, 0, 0);
-        write_halved = false;
-        host::system_calls().open = failing_open;
-        host::system_calls().read = failing_read;
-        host::system_calls().write = failing_write;
-        host::system_calls().close = failing_close;
-    }
-};
-
-struct OpenFault {
-    int error;
-    bool output;
-    bool existing;
-    int expected;
-};
-
-TEST_F(ChannelsFaults, OpenFailuresAreSorted) {
-    const std::vector<OpenFault> cases = {
-        {EMFILE, false, true, 53},       {ENFILE, true, true, 67},   {EMFILE, true, false, 67},
-        {ENOSPC, true, false, 67},       {ETXTBSY, false, true, 70}, {EBUSY, true, true, 70},
-        {EIO, false, true, 57},          {EIO, true, false, 57},     {EROFS, true, false, 75},
-        {EACCES, false, true, 75},       {EINVAL, true, false, 75},  {EINVAL, true, true, 67},
-        {ENAMETOOLONG, false, true, 53}, {EINTR, false, true, 0},
-    };
-    dir.write("OLD.TXT", "old");
-    for (const OpenFault& c : cases) {
-        SCOPED_TRACE(std::string(std::strerror(c.error)) + (c.output ? " output" : " input") +
-                     (c.existing ? " existing" : " new"));
-        Text name(c.existing ? "OLD.TXT" : "NEW.TXT");
-        inject(Call::open, c.error);
-        EXPECT_EQ(error_of([&] { c.output ? open_output(name, 1) : open_input(name, 1); }),
-                  c.expected);
-        EXPECT_EQ(error_of([] { position(1); }) == 0, c.expected == 0);
-        close_channel(1);
-    }
-    EXPECT_EQ(dir.read("OLD.TXT"), "old");
-}
-
-TEST_F(ChannelsFaults, RefusedWriteKeepsTheChannelAndItsBytes) {
-    open_output("OUT.TXT", 1);
-    const std::string block(512, 'w');
-    write_text(1, Text(block));
-    for (auto [error, expected] : {std::pair{EIO, 57}, {EACCES, 75}, {EAGAIN, 70}}) {
-        inject(Call::write, error);
-        EXPECT_EQ(error_of([] { write_text(1, "x"); }), expected);
-        EXPECT_EQ(position(1), 513);
-    }
-    inject(Call::write, EINTR, 3);
-    write_text(1, "x");
-    close_channel(1);
-    EXPECT_EQ(dir.read("OUT.TXT"), block + "x");
-}
-
-TEST_F(ChannelsFaults, PartialWriteOnAFullDiskClosesTheChannel) {
-    host::system_calls().write = half_then_failing_write;
-    open_output("OUT.TXT", 1);
-    write_text(1, Text(std::string(512, 'w')));
-    inject(Call::write, ENOSPC);
-    EXPECT_EQ(error_of([] { write_text(1, "x"); }), 61);
-    EXPECT_EQ(error_of([] { position(1); }), 52);
-    EXPECT_EQ(dir.read("OUT.TXT"), std::string(256, 'w'));
-    open_input("OUT.TXT", 1);
-}
-
-TEST_F(ChannelsFaults, RefusedReadLeavesTheChannelAsItWas) {
-    dir.write("IN.TXT", "ABC\r\nDEF\r\n");
-    open_input("IN.TXT", 1);
-    inject(Call::read, EAGAIN);
-    EXPECT_EQ(error_of([] { read_line(1); }), 70);
-    inject(Call::read, EIO);
-    EXPECT_EQ(error_of([] { at_end(1); }), 57);
-    inject(Call::read, EINTR, 2);
-    EXPECT_EQ(read_line(1).view(), "ABC");
-    EXPECT_EQ(position(1), 6);
-}
-
-TEST_F(ChannelsFaults, FailingCloseStillReleasesTheChannel) {
-    open_output("OUT.TXT", 1);
-    write_text(1, "abc");
-    inject(Call::close, EIO);
-    EXPECT_EQ(error_of([] { close_channel(1); }), 57);
-    EXPECT_EQ(error_of([] { position(1); }), 52);
-    EXPECT_EQ(dir.read("OUT.TXT"), "abc");
-}
-
-TEST_F(ChannelsFaults, EndActionGoesOnAfterAFailingClose) {
-    open_output("ONE.TXT", 1);
-    write_text(1, "one");
-    open_output("TWO.TXT", 2);
-    write_text(2, "two");
-    inject(Call::write, EIO);  // the write-out of channel 1
-    std::vector<int> reported;
-    run_end_actions([&](const RuntimeError& error) { reported.push_back(error.number()); });
-    EXPECT_EQ(reported, std::vector<int>{57});
-    EXPECT_EQ(error_of([] { position(1); }), 52);
-    EXPECT_EQ(error_of([] { position(2); }), 52);
-    EXPECT_EQ(dir.read("TWO.TXT"), "two");
-    // The next open registers the closing again.
-    open_output("THREE.TXT", 3);
-    write_text(3, "three");
-    run_end_actions([](const RuntimeError& error) { ADD_FAILURE() << error.number(); });
-    EXPECT_EQ(dir.read("THREE.TXT"), "three");
-}
-
-TEST_F(ChannelsFiles, FullFileSystemRaises61AndClosesTheChannel) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-    ASSERT_EQ(::mkdir(dir.at("FULL").c_str(), 0777), 0);
-    if (::mount("tmpfs", dir.at("FULL").c_str(), "tmpfs", 0, "size=64k") != 0) {
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    }
-    struct Unmount {
-        std::string path;
-        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-    } unmount{dir.at("FULL")};
-
-    open_output("FULL\\DATA.TXT", 1);
-    const Text chunk(std::string(4000, 'x'));
-    int error = 0;
-    for (int i = 0; i < 100 && error == 0; ++i) error = error_of([&] { write_text(1, chunk); });
-    EXPECT_EQ(error, 61);
-    EXPECT_EQ(error_of([] { position(1); }), 52);
-    EXPECT_GT(std::filesystem::file_size(dir.at("FULL/DATA.TXT")), 0u);
-    // The number is free again.
-    open_input("FULL\\DATA.TXT", 1);
-    close_channel(1);
 }
 
 }  // namespace

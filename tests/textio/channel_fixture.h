@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scratch_dir.h"
+#include "textio/channel_files.h"
 #include "textio/channels.h"
 #include "textio/host_files.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "channel_fixture.h"
+#include "textio/channel_files.h"
 
 namespace textio {
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "error_of.h"
+#include "textio/text_value.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "textio/text_value.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
