@@ -78,7 +78,8 @@ def read_manual(test, page, name):
 def build_example(folder, prefix, flags):
     """A fresh CMake project, outside the source tree, that finds the installed package and
     builds the example program from the installed docs; returns the program's path."""
-    sources = glob.glob(os.path.join(prefix, "share/doc/velpanel/examples/*.cpp"))
+    sources = glob.glob(os.path.join(prefix, "share/doc/velpanel/examples/**/*.cpp"),
+                        recursive=True)
     if not sources:
         raise AssertionError("no example program among the installed examples")
     os.makedirs(folder)

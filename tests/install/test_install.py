@@ -3,8 +3,9 @@
 a fresh CMake project builds the companion's example against the installed package, and nothing
 lands outside the prefix, with or without DESTDIR.
 
-Arguments: the build folder, 1 when the companion (vsf) is built, and the compiler flags a
-consumer of the library needs (the sanitizers of a sanitizer build)."""
+Arguments: the build folder, 1 when the companion (vsf) is built, 1 when it has an example
+program, and the compiler flags a consumer of the library needs (the sanitizers of a sanitizer
+build)."""
 import os
 import sys
 import unittest
@@ -14,6 +15,7 @@ from installed import (Scratch, check_target, convert_sample, example_finds_a_sc
 
 BUILD = os.path.abspath(sys.argv.pop(1))
 WITH_VSF = sys.argv.pop(1) == "1"
+WITH_EXAMPLE = sys.argv.pop(1) == "1"
 CONSUMER_FLAGS = sys.argv.pop(1) if len(sys.argv) > 1 else ""
 
 VELPANEL_FILES = {
@@ -81,7 +83,7 @@ class InstallTest(unittest.TestCase):
         return convert_sample(self, os.path.join(self.prefix, "bin", "velpanel"), docdir,
                               self.scratch.join(folder))
 
-    @unittest.skipUnless(WITH_VSF, "the companion vsf is not built")
+    @unittest.skipUnless(WITH_EXAMPLE, "the companion vsf has no example program yet")
     def test_example_builds_against_the_installed_package(self):
         example_finds_a_screen(self, self.prefix, self.scratch.join("consumer"), CONSUMER_FLAGS)
 

@@ -3,8 +3,9 @@
 into a scratch root with dpkg -x, the installed commands on the bundled sample and both manual
 pages read from there.
 
-Arguments: the build folder, 1 when the companion (vsf) is built, and the compiler flags a
-consumer of the library needs (the sanitizers of a sanitizer build)."""
+Arguments: the build folder, 1 when the companion (vsf) is built, 1 when it has an example
+program, and the compiler flags a consumer of the library needs (the sanitizers of a sanitizer
+build)."""
 import glob
 import os
 import re
@@ -16,6 +17,7 @@ from installed import (Scratch, check_target, convert_sample, example_finds_a_sc
 
 BUILD = os.path.abspath(sys.argv.pop(1))
 WITH_VSF = sys.argv.pop(1) == "1"
+WITH_EXAMPLE = sys.argv.pop(1) == "1"
 CONSUMER_FLAGS = sys.argv.pop(1) if len(sys.argv) > 1 else ""
 
 
@@ -83,7 +85,7 @@ class PackageTest(unittest.TestCase):
         check_target(self, self.usr("bin/vsf"), self.convert("vsf run"))
         read_manual(self, self.usr("share/man/man1/vsf.1.gz"), "vsf")
 
-    @unittest.skipUnless(WITH_VSF, "the companion vsf is not built")
+    @unittest.skipUnless(WITH_EXAMPLE, "the companion vsf has no example program yet")
     def test_example_builds_against_the_unpacked_library(self):
         example_finds_a_screen(self, self.usr(""), self.scratch.join("consumer"), CONSUMER_FLAGS)
 
