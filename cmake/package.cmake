@@ -27,17 +27,16 @@ file, a .VSF file in which every control line carries the byte offset of its
 screen, so that programs can seek straight to a screen.
 
 It keeps the console, the messages, the error numbers and the DOS file names
-of the original DOS tool exactly, on a Linux terminal as in a script, and
-tells success or failure by its exit status, so it fits shell loops, xargs
-and make.]=])
+of the DOS-era tool exactly, on a Linux terminal as in a script, and tells
+success or failure by its exit status, so it fits shell loops, xargs and
+make.]=])
 if(TARGET vsf)
   string(APPEND CPACK_PACKAGE_DESCRIPTION [=[
 
 
 The package also holds vsf, a command that lists, checks, shows and takes
-apart VSF files and lints screen files before they are converted, and its
-static C++ library with a CMake package (find_package(velpanel)) for programs
-that read their screens by seeking.]=])
+apart VSF files, and its static C++ library with a CMake package
+(find_package(velpanel)) for programs that read their screens by seeking.]=])
 endif()
 
 # The changelog and copyright file of a Debian package, and its manual pages compressed: added
