@@ -109,6 +109,8 @@ std::vector<Match> find_matches(const DosPath& path) {
     std::vector<Match> matches;
     for (const auto& [canonical, host_name] : listing.entries) {
         if (wildcard ? !wildcard_match(pattern, canonical) : canonical != pattern) continue;
+        // Host entries beginning with a dot are hidden files: only their own name reaches them.
+        if (wildcard && host_name.front() == '.') continue;
         std::string host_path = host_join(dir.host, host_name);
         host::FileKind kind = host::file_kind(host_path);
         // Directories, devices and links to nothing are never ordinary files.

@@ -1,79 +1,155 @@
 #include "textio/dos_host.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
 
+#include "textio/dos_names.h"
 #include "textio/host_files.h"
 
 namespace textio {
 
 namespace {
 
-/// The working directory as a host path and as canonical components.
+/// The working directory as taken at start.
 struct WorkingDirectory {
-    std::string host;
-    std::vector<std::string> components;
+    std::string host;                     // its absolute host path
+    std::vector<std::string> host_parts;  // the components of that path
+    std::vector<std::string> components;  // its canonical components
 };
 
-std::optional<WorkingDirectory> working_directory_names() {
-    std::optional<std::string> cwd = host::working_directory();
-    if (!cwd || cwd->empty() || cwd->front() != '/') return std::nullopt;
-    WorkingDirectory found{*cwd, {}};
-    std::size_t start = 1;
-    while (start <= cwd->size()) {
-        std::size_t slash = cwd->find('/', start);
-        if (slash == std::string::npos) slash = cwd->size();
-        std::string_view part = std::string_view(*cwd).substr(start, slash - start);
-        if (!part.empty()) {
-            std::optional<std::string> shaped = canonical_entry_name(part);
-            if (!shaped) return std::nullopt;
-            found.components.push_back(std::move(*shaped));
+struct TakenDirectory {
+    bool taken = false;
+    std::optional<WorkingDirectory> directory;
+};
+
+TakenDirectory& taken_directory() {
+    static TakenDirectory taken;
+    return taken;
+}
+
+const std::optional<WorkingDirectory>& working_directory() {
+    if (!taken_directory().taken) take_working_directory();
+    return taken_directory().directory;
+}
+
+// The components of an absolute host path, "." left out and ".." taking the one before away.
+std::vector<std::string> split_host_path(std::string_view path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = std::min(path.find('/', start), path.size());
+        std::string_view part = path.substr(start, slash - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.emplace_back(part);
         }
         start = slash + 1;
     }
-    return found;
+    return parts;
 }
 
-// Paths below the working directory are walked from it: should a directory above it share its
-// canonical name with a sibling, the walk from the root might pick the sibling instead.
+std::optional<std::string> find_dos_name(const DirectoryListing& listing,
+                                         const std::string& host_name) {
+    for (const auto& [canonical, host] : listing.entries) {
+        if (host == host_name) return canonical;
+    }
+    return std::nullopt;
+}
+
+// The canonical names of the directories down to the working directory. A directory above it
+// that cannot be listed gives the entry the name it would have alone there, so that what the
+// directories above are called never takes the relative names away.
+std::vector<std::string> canonical_components(const std::vector<std::string>& host_parts) {
+    std::vector<std::string> components;
+    std::string directory = "/";
+    for (const std::string& part : host_parts) {
+        std::optional<std::string> name = find_dos_name(list_canonical(directory), part);
+        components.push_back(name ? *name : dos_names({part}).begin()->first);
+        directory = host_join(directory, part);
+    }
+    return components;
+}
+
+// Paths below the working directory are walked from its descriptor, never again from the root
+// by names: the directories above may have changed since the start, or be gone.
 std::size_t start_of_walk(const DosPath& path, std::size_t depth, std::string& host) {
     host = "/";
-    std::optional<WorkingDirectory> cwd = working_directory_names();
+    const std::optional<WorkingDirectory>& cwd = working_directory();
     if (!cwd || cwd->components.size() > depth) return 0;
-    for (std::size_t i = 0; i < cwd->components.size(); ++i) {
-        if (cwd->components[i] != path.components[i]) return 0;
+    if (!std::equal(cwd->components.begin(), cwd->components.end(), path.components.begin())) {
+        return 0;
     }
-    host = cwd->host;
+    host = ".";
     return cwd->components.size();
+}
+
+std::string canonical_text(const std::vector<std::string>& components) {
+    std::string text = "C:\\";
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (i > 0) text += '\\';
+        text += components[i];
+    }
+    return text;
 }
 
 }  // namespace
 
-std::optional<std::string> canonical_entry_name(std::string_view host_name) {
-    if (host_name.find_first_of("*?\\") != std::string_view::npos) return std::nullopt;
-    return shape_component(host_name);
+void take_working_directory() {
+    TakenDirectory& taken = taken_directory();
+    taken.taken = true;
+    taken.directory.reset();
+    host::set_base_directory(-1);
+    std::optional<std::string> cwd = host::working_directory();
+    if (!cwd || cwd->empty() || cwd->front() != '/') return;
+    host::Opened opened = host::open_file(".", O_RDONLY | O_DIRECTORY);
+    if (opened.error != 0) return;
+    host::set_base_directory(opened.fd);
+    WorkingDirectory found{*cwd, split_host_path(*cwd), {}};
+    found.components = canonical_components(found.host_parts);
+    taken.directory = std::move(found);
 }
 
 std::optional<std::vector<std::string>> host_current_directory(char drive) {
     if (drive != 'C') return std::nullopt;
-    std::optional<WorkingDirectory> cwd = working_directory_names();
+    const std::optional<WorkingDirectory>& cwd = working_directory();
     if (!cwd) return std::nullopt;
-    return std::move(cwd->components);
+    return cwd->components;
+}
+
+std::optional<std::string> dos_name_of_host_path(const std::string& host_path) {
+    const std::optional<WorkingDirectory>& cwd = working_directory();
+    bool absolute = !host_path.empty() && host_path.front() == '/';
+    if (!absolute && !cwd) return std::nullopt;
+    std::vector<std::string> parts =
+        split_host_path(absolute ? host_path : cwd->host + "/" + host_path);
+    std::vector<std::string> components;
+    std::string directory = "/";
+    std::size_t next = 0;
+    if (cwd && parts.size() >= cwd->host_parts.size() &&
+        std::equal(cwd->host_parts.begin(), cwd->host_parts.end(), parts.begin())) {
+        components = cwd->components;
+        directory = ".";
+        next = cwd->host_parts.size();
+    }
+    for (; next < parts.size(); ++next) {
+        std::optional<std::string> name = find_dos_name(list_canonical(directory), parts[next]);
+        if (!name) return std::nullopt;
+        components.push_back(std::move(*name));
+        directory = host_join(directory, parts[next]);
+    }
+    std::string text = canonical_text(components);
+    if (text.size() > max_path_length) return std::nullopt;
+    return text;
 }
 
 DirectoryListing list_canonical(const std::string& host_directory) {
     DirectoryListing listing;
     std::vector<std::string> names;
     listing.error = host::list_directory(host_directory, names);
-    if (listing.error != 0) return listing;
-    for (std::string& name : names) {
-        std::optional<std::string> canonical = canonical_entry_name(name);
-        if (!canonical) continue;
-        // Host names can share one canonical name (menu.scr, MENU.SCR, Menu.Scr). The one
-        // spelled exactly as the canonical name wins, else the first in byte order: the names
-        // arrive sorted, so the first one stays unless an exact spelling follows.
-        auto [entry, inserted] = listing.entries.try_emplace(*canonical, name);
-        if (!inserted && name == *canonical) entry->second = std::move(name);
-    }
+    if (listing.error == 0) listing.entries = dos_names(names);
     return listing;
 }
 
@@ -108,6 +184,7 @@ HostTarget resolve_host_path(const DosPath& path) {
 }
 
 std::string host_join(const std::string& directory, const std::string& name) {
+    if (directory == ".") return name;
     if (!directory.empty() && directory.back() == '/') return directory + name;
     return directory + "/" + name;
 }

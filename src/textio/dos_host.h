@@ -1,25 +1,31 @@
 // Where canonical DOS paths live on the host: drive C: is the root /, its current directory is
-// the working directory, and no other drive exists.
+// the working directory taken at start, and no other drive exists. Each host directory shows
+// its entries under the names of dos_names.h.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "textio/dos_path.h"
 
 namespace textio {
 
-/// The canonical name a host entry is reached by, or nothing when no DOS name can reach it
-/// (a name beginning with a dot, a second dot, a reserved character, a wildcard, a backslash).
-std::optional<std::string> canonical_entry_name(std::string_view host_name);
+/// Takes the working directory for the run: its host path, a descriptor that every lookup below
+/// it starts from, and its canonical components made of the DOS names of the directories above
+/// it. The program does it at start and the first lookup does it when nobody has; a test that
+/// changes directory does it again. Without a working directory relative names raise 68.
+void take_working_directory();
 
-/// The current directory of a drive for canonical_path: for C: the working directory with
-/// each of its components shaped as an 8.3 name; nothing for other drives, or when the
-/// working directory has no DOS name.
+/// The current directory of a drive for canonical_path: for C: the working directory taken at
+/// start; nothing for other drives, or when there is no working directory.
 std::optional<std::vector<std::string>> host_current_directory(char drive);
+
+/// The canonical DOS path by which a host path (absolute, or relative to the working directory)
+/// is reached: nothing when its file does not exist, a directory on the way cannot be listed,
+/// or the path would be longer than 129 characters. "." and ".." are taken as written.
+std::optional<std::string> dos_name_of_host_path(const std::string& host_path);
 
 /// The entries of one host directory under their canonical names.
 struct DirectoryListing {
@@ -28,7 +34,8 @@ struct DirectoryListing {
 };
 DirectoryListing list_canonical(const std::string& host_directory);
 
-/// The host directory that holds the last component of a path.
+/// The host directory that holds the last component of a path. Host paths below the working
+/// directory are relative to its descriptor; others are absolute.
 struct HostDirectory {
     int error = 0;  // errno of the first directory part that is missing or cannot be listed
     std::string host;
@@ -44,7 +51,7 @@ struct HostTarget {
 };
 HostTarget resolve_host_path(const DosPath& path);
 
-/// `directory` and `name` joined by a slash.
+/// `directory` and `name` joined by a slash; "." as the directory gives `name` alone.
 std::string host_join(const std::string& directory, const std::string& name);
 
 }  // namespace textio

@@ -22,26 +22,6 @@ bool is_separator(char c) {
     return c == '\\' || c == '/';
 }
 
-bool is_reserved(char c) {
-    if (static_cast<unsigned char>(c) < 32) return true;
-    switch (c) {
-        case '"':
-        case '+':
-        case ',':
-        case ':':
-        case ';':
-        case '<':
-        case '=':
-        case '>':
-        case '[':
-        case ']':
-        case '|':
-            return true;
-        default:
-            return false;
-    }
-}
-
 std::vector<std::string_view> split_at_separators(std::string_view rest) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
@@ -170,6 +150,26 @@ std::optional<std::string> shape_component(std::string_view component) {
         }
     }
     return shaped;
+}
+
+bool is_reserved(char c) {
+    if (static_cast<unsigned char>(c) < 32) return true;
+    switch (c) {
+        case '"':
+        case '+':
+        case ',':
+        case ':':
+        case ';':
+        case '<':
+        case '=':
+        case '>':
+        case '[':
+        case ']':
+        case '|':
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool has_wildcard(std::string_view component) {

@@ -38,6 +38,9 @@ std::optional<std::string> shape_component(std::string_view component);
 
 bool has_wildcard(std::string_view component);
 
+/// A character no DOS name may hold: those below 32 and " + , : ; < = > [ ] |.
+bool is_reserved(char c);
+
 /// Whether a canonical name matches a pattern of * and ?, both halves filled out to 8 and 3
 /// characters as DOS compares them: * fills the rest of its half, ? also matches a missing
 /// character.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "textio/console.h"
+#include "textio/dos_host.h"
 #include "textio/trap.h"
 
 namespace textio {
@@ -119,6 +120,7 @@ int run_started_program(void (*program)()) {
 }
 
 int run_program(int argc, char** argv, void (*program)()) {
+    take_working_directory();
     try {
         console_start(argc, argv);
     } catch (const ConsoleStartFailure&) {

@@ -35,8 +35,11 @@ auto retry_interrupted(Call call) -> decltype(call()) {
     }
 }
 
-// Relative host paths are taken from the process's working directory.
-constexpr int base_directory = AT_FDCWD;
+// The directory that relative host paths start from.
+int& base_directory() {
+    static int fd = AT_FDCWD;
+    return fd;
+}
 
 FileKind kind_of(const struct stat& st) {
     FileKind kind;
@@ -73,9 +76,14 @@ void reset_system_calls() {
     system_calls() = real_calls();
 }
 
+void set_base_directory(int fd) {
+    if (base_directory() >= 0) close_file(base_directory());
+    base_directory() = fd >= 0 ? fd : AT_FDCWD;
+}
+
 Opened open_file(const std::string& path, int flags, mode_t mode) {
     int fd = retry_interrupted([&] {
-        return system_calls().openat(base_directory, path.c_str(), flags | O_CLOEXEC, mode);
+        return system_calls().openat(base_directory(), path.c_str(), flags | O_CLOEXEC, mode);
     });
     return fd >= 0 ? Opened{fd, 0} : Opened{-1, errno};
 }
@@ -120,15 +128,15 @@ int close_file(int fd) {
 }
 
 int remove_file(const std::string& path) {
-    int done =
-        retry_interrupted([&] { return system_calls().unlinkat(base_directory, path.c_str(), 0); });
+    int done = retry_interrupted(
+        [&] { return system_calls().unlinkat(base_directory(), path.c_str(), 0); });
     return done == 0 ? 0 : errno;
 }
 
 FileKind file_kind(const std::string& path) {
     struct stat st;
     int done = retry_interrupted(
-        [&] { return system_calls().fstatat(base_directory, path.c_str(), &st, 0); });
+        [&] { return system_calls().fstatat(base_directory(), path.c_str(), &st, 0); });
     return done == 0 ? kind_of(st) : FileKind{errno};
 }
 

@@ -58,6 +58,10 @@ struct FileKind {
     ino_t inode = 0;
 };
 
+/// Relative host paths below start from this directory descriptor, which is then owned here and
+/// closed when another one is set; -1 goes back to the process's working directory.
+void set_base_directory(int fd);
+
 /// open(2) with close-on-exec, retried after EINTR.
 Opened open_file(const std::string& path, int flags, mode_t mode = 0);
 /// One read() of up to `count` bytes, retried after EINTR.
@@ -74,7 +78,7 @@ FileKind file_kind(const std::string& path);
 FileKind descriptor_kind(int fd);
 /// The entry names of a directory in byte order, "." and ".." left out; returns 0 or the errno.
 int list_directory(const std::string& path, std::vector<std::string>& names);
-/// The process's working directory; nothing when the system cannot give it.
+/// The process's working directory by getcwd; nothing when the system cannot give it.
 std::optional<std::string> working_directory();
 
 /// Errors of an open for input: 53, 57, 70, 75 or 76.

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "run_support.h"
+#include "textio/dos_host.h"
 
 namespace {
 
@@ -110,11 +112,11 @@ TEST(Faults, UnreadableSourceForAnOrdinaryUser) {
 }
 
 // Directories below the scratch directory whose work file path is `length` characters long in
-// its canonical form; the scratch directory itself reads as C:\TMP\VELPANEL.-TE.
+// its canonical form.
 std::string nested_for_work_file(const ScratchDir& dir, std::size_t length) {
-    EXPECT_TRUE(std::regex_match(dir.path(), std::regex("/tmp/velpanel-test-.{6}")));
-    const std::size_t fixed =
-        std::string("C:\\TMP\\VELPANEL.-TE\\").size() + std::string("VELPANEL.TMP").size();
+    std::optional<std::string> dos_dir = textio::dos_name_of_host_path(dir.path());
+    EXPECT_TRUE(dos_dir.has_value());
+    const std::size_t fixed = dos_dir.value_or("").size() + std::string("\\VELPANEL.TMP").size();
     std::size_t left = length - fixed;  // the directories, each with its backslash
     std::string relative;
     while (left > 0) {

@@ -19,7 +19,9 @@ namespace testing_support {
 namespace fs = std::filesystem;
 
 ScratchDir::ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "velpanel-test-XXXXXX").string();
+    // Eight characters are a DOS name as they stand: its length does not depend on what else
+    // the temporary directory holds.
+    std::string pattern = (fs::temp_directory_path() / "vtXXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }

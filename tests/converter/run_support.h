@@ -6,7 +6,7 @@
 
 namespace testing_support {
 
-/// A fresh directory under /tmp, removed with everything in it at the end of the test.
+/// A fresh directory in the temporary directory, removed with everything in it at the end of the test.
 class ScratchDir {
   public:
     ScratchDir();

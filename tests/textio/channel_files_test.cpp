@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "channel_fixture.h"
 #include "textio/channels.h"
+#include "textio/dos_host.h"
 #include "textio/end_actions.h"
 
 namespace textio {
@@ -31,12 +31,8 @@ class ChannelsFiles : public testing::ChannelFixture {
         std::sort(names.begin(), names.end());
         return names;
     }
-    // The canonical name of the scratch directory, as C:\TMP\VP......
-    std::string dos_dir() const {
-        std::string name = "C:\\TMP\\" + dir.path().substr(5);
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return name;
-    }
+    // The canonical name of the scratch directory.
+    std::string dos_dir() const { return dos_name_of_host_path(dir.path()).value_or("?"); }
 };
 
 TEST_F(ChannelsFiles, OutputOfAFileOpenUnderTheSameCanonicalPathIsRefused) {
@@ -178,6 +174,9 @@ TEST_F(ChannelsFiles, DeleteMatchesOrdinaryFilesOnly) {
     EXPECT_EQ(entries(), (std::vector<std::string>{".E.TMP", "C.TXT", "D.TMP", "M.TMP", "N.TMP"}));
     EXPECT_EQ(dir.read("C.TXT"), "c");
     EXPECT_EQ(error_of([] { delete_file("*.TMP"); }), 53);
+    // A hidden file is reached by its own name only.
+    delete_file("E~1.TMP");
+    EXPECT_FALSE(dir.exists(".E.TMP"));
 
     dir.write("velpanel.tmp", "");
     delete_file(Text(dos_dir() + "\\VELPANEL.TMP"));

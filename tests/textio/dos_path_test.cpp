@@ -1,14 +1,11 @@
 #include "textio/dos_path.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "scratch_dir.h"
-#include "textio/dos_host.h"
 
 namespace textio {
 namespace {
@@ -117,71 +114,6 @@ TEST(DosPathWildcard, MatchesAsDosDoes) {
     for (const WildcardCase& c : cases) {
         EXPECT_EQ(wildcard_match(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
     }
-}
-
-class DosPathHost : public ::testing::Test {
-  protected:
-    testing::ScratchDir dir;
-};
-
-TEST_F(DosPathHost, WorkingDirectoryIsTheCurrentDirectoryOfC) {
-    std::vector<std::string> expected = {"TMP"};
-    std::string name = dir.path().substr(5);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    expected.push_back(name);
-    EXPECT_EQ(host_current_directory('C'), expected);
-    EXPECT_EQ(host_current_directory('D'), std::nullopt);
-    EXPECT_EQ(canonical_path("menu.scr", host_current_directory).text,
-              "C:\\TMP\\" + name + "\\MENU.SCR");
-}
-
-TEST_F(DosPathHost, WorkingDirectoryWithoutDosNameMakesRelativeNamesUnavailable) {
-    ASSERT_EQ(::mkdir(dir.at("two.dots.here").c_str(), 0777), 0);
-    std::filesystem::current_path(dir.at("two.dots.here"));
-    EXPECT_EQ(host_current_directory('C'), std::nullopt);
-    EXPECT_EQ(error_of([] { canonical_path("X.TXT", host_current_directory); }), 68);
-    EXPECT_EQ(canonical_path("\\X.TXT", host_current_directory).text, "C:\\X.TXT");
-}
-
-TEST_F(DosPathHost, ListingPrefersTheExactSpellingThenByteOrder) {
-    dir.write("menu.scr", "lower");
-    dir.write("Menu.Scr", "mixed");
-    dir.write("documents", "long");
-    dir.write(".hidden", "");
-    dir.write("a+b", "");
-    dir.write("x*y", "");
-    DirectoryListing listing = list_canonical(dir.path());
-    ASSERT_EQ(listing.error, 0);
-    // "Menu.Scr" sorts before "menu.scr".
-    EXPECT_EQ(listing.entries.at("MENU.SCR"), "Menu.Scr");
-    EXPECT_EQ(listing.entries.at("DOCUMENT.S"), "documents");
-    EXPECT_EQ(listing.entries.size(), 2u);
-
-    dir.write("MENU.SCR", "upper");
-    EXPECT_EQ(list_canonical(dir.path()).entries.at("MENU.SCR"), "MENU.SCR");
-}
-
-TEST_F(DosPathHost, ResolvesCaseInsensitivelyAndNamesNewFilesInUpperCase) {
-    ASSERT_EQ(::mkdir(dir.at("Sub").c_str(), 0777), 0);
-    dir.write("Sub/menu.scr", "x");
-    HostTarget found = resolve_host_path(canonical_path("SUB\\MENU.SCR", host_current_directory));
-    EXPECT_EQ(found.error, 0);
-    EXPECT_TRUE(found.exists);
-    EXPECT_EQ(found.path, dir.at("Sub/menu.scr"));
-
-    HostTarget fresh = resolve_host_path(canonical_path("sub\\menu.vsf", host_current_directory));
-    EXPECT_FALSE(fresh.exists);
-    EXPECT_EQ(fresh.path, dir.at("Sub/MENU.VSF"));
-
-    HostTarget from_root =
-        resolve_host_path(canonical_path(dir.path() + "/sub/Menu.scr", host_current_directory));
-    EXPECT_EQ(from_root.path, dir.at("Sub/menu.scr"));
-
-    EXPECT_EQ(resolve_host_path(canonical_path("NONE\\X", host_current_directory)).error, ENOENT);
-    EXPECT_EQ(resolve_host_path(canonical_path("Q:\\X\\F.TXT", host_current_directory)).error,
-              ENOENT);
-    dir.write("plain", "");
-    EXPECT_EQ(resolve_host_path(canonical_path("PLAIN\\X", host_current_directory)).error, ENOTDIR);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "textio/dos_host.h"
 #include "textio/errors.h"
 
 namespace textio::testing {
@@ -24,6 +25,7 @@ class ScratchDir {
         if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = name;
         std::filesystem::current_path(path_);
+        take_working_directory();
     }
     ~ScratchDir() {
         std::filesystem::current_path(previous_);

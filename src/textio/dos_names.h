@@ -1,0 +1,31 @@
+// The DOS names of the entries of one host directory: every entry has exactly one, and no two
+// entries share one.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace textio {
+
+/// Canonical name to host name for every entry of a directory, given its host names.
+///
+/// 1. Host names equal but for letter case are one DOS name, which the exact upper-case
+///    spelling takes, else the first in byte order; the others get generated names (4).
+/// 2. A host name that, upper-cased, is already a valid DOS name keeps it: menu.scr is MENU.SCR.
+/// 3. A host name whose 8.3 shaping changes it keeps the shaped form only when no other entry
+///    has that DOS name or shapes to it: documents alone is DOCUMENT.S. Where several would
+///    share it, each gets a generated name and the shaped form reaches nothing.
+/// 4. Every other entry gets a generated name BASE~N.EXT (see generated_name): the base is the
+///    part before the last dot, the extension the part after it, both without leading dots
+///    and blanks, letters upper-cased, other dots dropped, characters no DOS name holds turned
+///    into _, the base cut to six characters (fewer from ~10 on, so the whole stays within
+///    eight) and the extension to three. N counts up from 1 among the host names that give
+///    the same BASE and EXT, in byte order, skipping any name another entry already has.
+std::map<std::string, std::string> dos_names(const std::vector<std::string>& host_names);
+
+/// The generated name of a host name with its number: release-2024.final, 1 is RELEAS~1.FIN.
+std::string generated_name(std::string_view host_name, int number);
+
+}  // namespace textio
