@@ -4,7 +4,9 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 install(TARGETS velpanel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES man/velpanel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Every page of man/: velpanel.1, and vsf.1 of the companion.
+file(GLOB manual_pages CONFIGURE_DEPENDS man/*.1)
+install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
@@ -28,14 +30,13 @@ function(velpanel_header_closure out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The companion: its command, its manual page, and its library as a CMake package that gives
+# The companion: its command, and its library as a CMake package that gives
 # `velpanel::vsf` to `find_package(velpanel CONFIG REQUIRED)`.
 if(TARGET vsf)
   set(VELPANEL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/velpanel)
   set(VELPANEL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/velpanel)
 
   install(TARGETS vsf_command RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES man/vsf.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
   file(GLOB vsf_headers RELATIVE ${PROJECT_SOURCE_DIR}/src CONFIGURE_DEPENDS src/vsf/*.h)
   velpanel_header_closure(installed_headers ${vsf_headers})

@@ -10,8 +10,8 @@ import os
 import sys
 import unittest
 
-from installed import (Scratch, check_target, convert_sample, example_finds_a_screen,
-                       files_below, read_manual, run)
+from installed import (MANUAL_PAGES, Scratch, check_target, convert_sample,
+                       example_finds_a_screen, files_below, read_manual, run)
 
 BUILD = os.path.abspath(sys.argv.pop(1))
 WITH_VSF = sys.argv.pop(1) == "1"
@@ -20,12 +20,13 @@ CONSUMER_FLAGS = sys.argv.pop(1) if len(sys.argv) > 1 else ""
 
 VELPANEL_FILES = {
     "bin/velpanel",
-    "share/man/man1/velpanel.1",
     "share/doc/velpanel/README.md",
     "share/doc/velpanel/examples/menu.scr",
     "share/doc/velpanel/examples/MENU.VSF",
 }
-VSF_FILES = {"bin/vsf", "share/man/man1/vsf.1"}
+PAGE_FILES = {"share/man/man1/%s.1" % name for name in MANUAL_PAGES}
+VSF_FILES = {"bin/vsf", "lib/velpanel/libvsf.a", "lib/velpanel/libtextio.a",
+             "lib/cmake/velpanel/velpanelConfig.cmake"}
 
 
 def install(prefix, destdir=None):
@@ -59,7 +60,7 @@ class InstallTest(unittest.TestCase):
                          self.installed)
 
     def test_installs_the_commands_pages_and_docs(self):
-        expected = VELPANEL_FILES | (VSF_FILES if WITH_VSF else set())
+        expected = VELPANEL_FILES | PAGE_FILES | (VSF_FILES if WITH_VSF else set())
         self.assertEqual(expected - self.installed, set())
 
     def test_destdir_is_put_before_the_prefix(self):
@@ -71,12 +72,15 @@ class InstallTest(unittest.TestCase):
 
     def test_installed_velpanel_converts_the_sample(self):
         self.convert("velpanel run")
-        read_manual(self, os.path.join(self.prefix, "share/man/man1/velpanel.1"), "velpanel")
+
+    def test_installed_manual_pages_read(self):
+        self.assertIn("velpanel", MANUAL_PAGES)
+        for name in MANUAL_PAGES:
+            read_manual(self, os.path.join(self.prefix, "share/man/man1/%s.1" % name), name)
 
     @unittest.skipUnless(WITH_VSF, "the companion vsf is not built")
     def test_installed_vsf_checks_the_target(self):
         check_target(self, os.path.join(self.prefix, "bin", "vsf"), self.convert("vsf run"))
-        read_manual(self, os.path.join(self.prefix, "share/man/man1/vsf.1"), "vsf")
 
     def convert(self, folder):
         docdir = os.path.join(self.prefix, "share", "doc", "velpanel")

@@ -12,8 +12,8 @@ import re
 import sys
 import unittest
 
-from installed import (Scratch, check_target, convert_sample, example_finds_a_screen,
-                       read_manual, run)
+from installed import (MANUAL_PAGES, Scratch, check_target, convert_sample,
+                       example_finds_a_screen, read_manual, run)
 
 BUILD = os.path.abspath(sys.argv.pop(1))
 WITH_VSF = sys.argv.pop(1) == "1"
@@ -62,28 +62,30 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(owners, {"root/root"})
         expected = {
             "./usr/bin/velpanel",
-            "./usr/share/man/man1/velpanel.1.gz",
             "./usr/share/doc/velpanel/copyright",
             "./usr/share/doc/velpanel/changelog.Debian.gz",
             "./usr/share/doc/velpanel/README.md",
             "./usr/share/doc/velpanel/examples/menu.scr",
         }
+        expected |= {"./usr/share/man/man1/%s.1.gz" % name for name in MANUAL_PAGES}
         if WITH_VSF:
-            expected |= {"./usr/bin/vsf", "./usr/share/man/man1/vsf.1.gz",
-                         "./usr/lib/velpanel/libvsf.a", "./usr/lib/velpanel/libtextio.a",
+            expected |= {"./usr/bin/vsf", "./usr/lib/velpanel/libvsf.a",
+                         "./usr/lib/velpanel/libtextio.a",
                          "./usr/lib/cmake/velpanel/velpanelConfig.cmake"}
         self.assertEqual(expected - set(paths), set())
         self.assertEqual([p for p in paths if re.search(r"/man1/.*\.1$", p)], [])
 
     def test_unpacked_velpanel_converts_the_sample(self):
         self.convert("velpanel run")
-        text = read_manual(self, self.usr("share/man/man1/velpanel.1.gz"), "velpanel")
-        self.assertIn("EXIT STATUS", text)
+
+    def test_unpacked_manual_pages_read(self):
+        for name in MANUAL_PAGES:
+            text = read_manual(self, self.usr("share/man/man1/%s.1.gz" % name), name)
+            self.assertIn("\nSYNOPSIS\n", text)
 
     @unittest.skipUnless(WITH_VSF, "the companion vsf is not built")
     def test_unpacked_vsf_checks_the_target(self):
         check_target(self, self.usr("bin/vsf"), self.convert("vsf run"))
-        read_manual(self, self.usr("share/man/man1/vsf.1.gz"), "vsf")
 
     @unittest.skipUnless(WITH_EXAMPLE, "the companion vsf has no example program yet")
     def test_example_builds_against_the_unpacked_library(self):
