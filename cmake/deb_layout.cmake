@@ -1,5 +1,6 @@
 # The end of the install that CPack makes for the Debian package (CPack sets VELPANEL_DEB_LAYOUT):
-# manual pages compressed, and the changelog and copyright file of every package's doc folder.
+# manual pages compressed, binaries stripped as Debian's own tools strip them, and the changelog
+# and copyright file of every package's doc folder.
 if(NOT VELPANEL_DEB_LAYOUT)
   return()
 endif()
@@ -19,3 +20,16 @@ execute_process(COMMAND ${velpanel_gzip} -9nc ${velpanel_changelog}
 # file(INSTALL) puts DESTDIR before its destination itself.
 file(INSTALL ${velpanel_copyright} DESTINATION ${CMAKE_INSTALL_PREFIX}/${velpanel_docdir}
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# CPack's strip leaves the compiler's notes; static libraries keep their symbols, to be linked.
+file(GLOB programs "${root}/${velpanel_bindir}/*")
+foreach(program IN LISTS programs)
+  execute_process(COMMAND ${velpanel_strip} --remove-section=.comment --remove-section=.note
+    ${program} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+file(GLOB_RECURSE archives "${root}/${velpanel_libdir}/*.a")
+foreach(archive IN LISTS archives)
+  execute_process(COMMAND ${velpanel_strip} --strip-debug --remove-section=.comment
+    --remove-section=.note --enable-deterministic-archives
+    ${archive} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()

@@ -39,14 +39,17 @@ apart VSF files, and its static C++ library with a CMake package
 (find_package(velpanel)) for programs that read their screens by seeking.]=])
 endif()
 
-# The changelog and copyright file of a Debian package, and its manual pages compressed: added
-# only to the install that CPack makes for the package.
+# The changelog and copyright file of a Debian package, its manual pages compressed and its
+# binaries stripped as Debian strips them: only in the install that CPack makes for the package.
 configure_file(packaging/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
 install(CODE "
   set(velpanel_mandir [[${CMAKE_INSTALL_MANDIR}]])
   set(velpanel_docdir [[${CMAKE_INSTALL_DOCDIR}]])
   set(velpanel_changelog [[${PROJECT_BINARY_DIR}/packaging/changelog]])
   set(velpanel_copyright [[${PROJECT_SOURCE_DIR}/packaging/copyright]])
+  set(velpanel_bindir [[${CMAKE_INSTALL_BINDIR}]])
+  set(velpanel_libdir [[${CMAKE_INSTALL_LIBDIR}]])
+  set(velpanel_strip [[${CMAKE_STRIP}]])
   include([[${PROJECT_SOURCE_DIR}/cmake/deb_layout.cmake]])")
 
 include(CPack)
