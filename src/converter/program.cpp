@@ -10,6 +10,7 @@
 #include "textio/channel_files.h"
 #include "textio/channels.h"
 #include "textio/console.h"
+#include "textio/directory_lock.h"
 #include "textio/ends.h"
 #include "textio/screen.h"
 #include "textio/trap.h"
@@ -60,6 +61,8 @@ void obtain_name() {
 
 // Step 20: deletes a work file left by an earlier run.
 void remove_stale_work_file() {
+    // Runs in one directory share the work file's name: each waits until the one before is done.
+    lock_directory_of(work_file_name());
     delete_file(work_file_name());
 }
 
@@ -133,6 +136,8 @@ ResumePoint error_trap() {
         print_line();
         // The next attempt starts clean: nothing of this one may stay open.
         close_all();
+        // Never held at the prompt; the next name may lie in another directory.
+        unlock_directory();
         return resume_at(name_step);
     }
     disarm_error_trap_and_rethrow();
@@ -144,6 +149,7 @@ ResumePoint error_trap() {
 void close_and_delete_work_file() {
     close_all();
     delete_file(work_file_name());
+    unlock_directory();
 }
 
 std::int16_t centre_column(const Text& line) {

@@ -36,6 +36,7 @@ void open_for_input(const HostTarget& target, Channel& channel) {
     if (opened.error != 0) raise_error(host::input_open_error(opened.error));
     channel.fd = opened.fd;
     take_identity(channel, kind);
+    channel.opened_length = kind.size;
 }
 
 void open_existing_for_output(const HostTarget& target, Channel& channel) {

@@ -43,6 +43,8 @@ struct Channel final : BlockSource {
     /// The file offset after the last read, write or seek, kept here so that position needs
     /// no system call.
     std::int64_t file_offset = 0;
+    /// Input: the file's length when it was opened; an end of file found before it is false.
+    std::int64_t opened_length = 0;
     /// The host file, so that a link to an open file is not opened for output under another name.
     dev_t device = 0;
     ino_t inode = 0;

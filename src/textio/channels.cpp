@@ -36,6 +36,9 @@ void write_out_or_raise(Channel& channel) {
 std::size_t Channel::read_block(unsigned char* into, std::size_t capacity) {
     host::Transfer got = host::read_block(fd, into, capacity);
     if (got.error != 0) raise_error(host::transfer_error(got.error));
+    // Cut by another process, or a device's false end: what is missing must not pass for the
+    // end of the file.
+    if (got.count == 0 && file_offset < opened_length) raise_error(error::input_past_end);
     file_offset += static_cast<std::int64_t>(got.count);
     return got.count;
 }

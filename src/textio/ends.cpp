@@ -7,6 +7,7 @@
 #include <string>
 
 #include "textio/console.h"
+#include "textio/directory_lock.h"
 #include "textio/dos_host.h"
 #include "textio/trap.h"
 
@@ -30,8 +31,11 @@ void write_report(const RuntimeError& error) {
     reported = true;
 }
 
+// The files are closed first, so that no other run takes over the directory while their last
+// output is still being written; the lock goes before any key wait.
 void run_end_actions_reporting() {
     run_end_actions(write_report);
+    unlock_directory();
 }
 
 [[noreturn]] void leave(ExitStatus status) {
@@ -131,6 +135,7 @@ int run_program(int argc, char** argv, void (*program)()) {
 }
 
 void reset_run_state() {
+    unlock_directory();
     reported = false;
     reset_error_trap();
     set_step(0);

@@ -48,6 +48,7 @@ FileKind kind_of(const struct stat& st) {
     kind.owner_writable = (st.st_mode & S_IWUSR) != 0;
     kind.device = st.st_dev;
     kind.inode = st.st_ino;
+    kind.size = st.st_size;
     return kind;
 }
 
@@ -131,6 +132,11 @@ int remove_file(const std::string& path) {
     int done = retry_interrupted(
         [&] { return system_calls().unlinkat(base_directory(), path.c_str(), 0); });
     return done == 0 ? 0 : errno;
+}
+
+int lock_exclusive(int fd, bool wait) {
+    int operation = wait ? LOCK_EX : LOCK_EX | LOCK_NB;
+    return retry_interrupted([&] { return system_calls().flock(fd, operation); }) == 0 ? 0 : errno;
 }
 
 FileKind file_kind(const std::string& path) {

@@ -56,6 +56,7 @@ struct FileKind {
     bool owner_writable = false;
     dev_t device = 0;
     ino_t inode = 0;
+    off_t size = 0;
 };
 
 /// Relative host paths below start from this directory descriptor, which is then owned here and
@@ -73,6 +74,8 @@ int seek_to(int fd, off_t offset);
 int cut_to_zero(int fd);
 int close_file(int fd);
 int remove_file(const std::string& path);
+/// flock(2) with LOCK_EX, and LOCK_NB unless `wait`.
+int lock_exclusive(int fd, bool wait);
 
 FileKind file_kind(const std::string& path);
 FileKind descriptor_kind(int fd);

@@ -223,6 +223,34 @@ TEST_F(ChannelsRead, WrongModesAndClosedChannels) {
     }
 }
 
+// A file cut by another program after it was opened ends before the length it had: the bytes
+// that are missing must not pass for the end of the file, neither inside a line nor between two.
+TEST_F(ChannelsRead, EndBeforeTheLengthAtOpenIsInputPastEnd) {
+    std::string content;
+    for (int i = 0; i < 60; ++i) content += "line number " + std::to_string(i + 10) + "\r\n";
+    ASSERT_EQ(content.size(), 960u);
+    // Lines are 16 bytes long: 600 falls inside one, 608 between two; both are past the
+    // first block, which is already in the buffer when the file is cut.
+    struct Cut {
+        off_t at;
+        std::size_t whole_lines;  // after the first
+    };
+    for (Cut cut : {Cut{600, 36}, Cut{608, 37}}) {
+        SCOPED_TRACE(cut.at);
+        open_text(content);
+        EXPECT_EQ(line(1), "line number 10");
+        ASSERT_EQ(::truncate(dir.at("T.TXT").c_str(), cut.at), 0);
+        std::vector<std::string> lines;
+        EXPECT_EQ(error_of([&] {
+                      while (!at_end(1)) lines.push_back(line(1));
+                  }),
+                  error::input_past_end);
+        ASSERT_EQ(lines.size(), cut.whole_lines);
+        EXPECT_EQ(lines.back(), "line number " + std::to_string(10 + cut.whole_lines));
+        close_channel(1);
+    }
+}
+
 class ChannelsWrite : public testing::ChannelFixture {};
 
 TEST_F(ChannelsWrite, WritesExactlyTheGivenBytes) {
