@@ -35,8 +35,9 @@ if(TARGET vsf)
 
 
 The package also holds vsf, a command that lists, checks, shows and takes
-apart VSF files, and its static C++ library with a CMake package
-(find_package(velpanel)) for programs that read their screens by seeking.]=])
+apart VSF files and lints screen files before they are converted, and its
+static C++ library with a CMake package (find_package(velpanel)) for programs
+that read their screens by seeking.]=])
 endif()
 
 # The changelog and copyright file of a Debian package, its manual pages compressed and its
