@@ -31,7 +31,7 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-asan-test:
+asan-test: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELPANEL_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
@@ -41,17 +41,16 @@ VALGRIND = valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-k
 valgrind: build
 	@scripts/install-deps.sh valgrind
 	VELPANEL_WRAPPER="$(VALGRIND)" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) \
-		-R '^(Conversion|Property|Faults)\.|terminal_end_to_end'
+		-L end_to_end
 
 # The libFuzzer targets, built with clang, each run for a bounded time (seconds).
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = conversion_fuzz read_line_fuzz dos_path_fuzz text_value_fuzz
 fuzz: deps
 	@scripts/install-deps.sh clang libclang-rt-14-dev
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DVELPANEL_FUZZ=ON -DVELPANEL_TESTS=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
-	@scripts/run-fuzzers.sh build-fuzz/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@scripts/run-fuzzers.sh build-fuzz/fuzz $(FUZZ_SECONDS) $$(cat build-fuzz/fuzz/targets.txt)
 
 # Whole-program timings beside cp and the block I/O floor (not part of `make test`).
 bench: build

@@ -2,7 +2,6 @@
 // Every run must end with the status and target file that the formats call for, leave the
 // source as it was, and leave no file behind but the target (and the work file after a fatal
 // error report).
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,14 +12,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "conversion_model.h"
-#include "converter/program.h"
 #include "converter/variables.h"
-#include "textio/console_state.h"
-#include "textio/ends.h"
+#include "support/files.h"
+#include "support/redirected_run.h"
+#include "support/scratch_dir.h"
 #include "textio/text.h"
 
 namespace {
@@ -30,54 +28,31 @@ namespace {
     std::abort();
 }
 
-std::string scratch_dir() {
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string dir = base + "/velpanel-fuzz-XXXXXX";
-    if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) fail("no scratch directory");
-    return dir;
+using test_support::read_file;
+
+// In memory where the machine has it and TMPDIR does not say otherwise: conversions run by the
+// thousand.
+void enter_scratch_dir() {
+    bool in_memory = std::getenv("TMPDIR") == nullptr && access("/dev/shm", W_OK) == 0;
+    test_support::fuzz_scratch_dir(in_memory ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path());
 }
 
 std::set<std::string> entries() {
-    std::set<std::string> names;
-    DIR* dir = opendir(".");
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names.insert(name);
-    }
-    closedir(dir);
-    return names;
+    std::vector<std::string> names = test_support::list_dir(".");
+    return std::set<std::string>(names.begin(), names.end());
 }
 
 void empty_directory() {
     for (const auto& name : entries()) unlink(name.c_str());
 }
 
-std::string read_file(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// Both streams redirected, as in a script: nothing to show, nothing to read.
-void start_console_on_null(int null_fd, const char* name) {
-    textio::ConsoleSetup setup;
-    setup.in_fd = null_fd;
-    setup.out_fd = null_fd;
-    setup.input_is_console = false;
-    setup.output_is_console = false;
-    setup.arguments = {name};
-    textio::console_start_on(setup);
-}
-
 int convert(const std::string& source) {
     empty_directory();
     std::ofstream("s.scr", std::ios::binary) << source;
-    textio::reset_run_state();
-    converter::reset_variables();
+    // Both streams redirected, as in a script: nothing to show, nothing to read.
     static const int null_fd = open("/dev/null", O_RDWR);
-    start_console_on_null(null_fd, "s.scr");
-    return textio::run_started_program(converter::main_program);
+    return test_support::run_redirected(null_fd, null_fd, "s.scr");
 }
 
 void check(const std::string& source, int status) {
@@ -100,17 +75,17 @@ void check(const std::string& source, int status) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string dir = scratch_dir();
+    enter_scratch_dir();
     // A first conversion makes the texts that live for the whole process (the progress labels).
     static const std::size_t baseline = [] {
         convert("!A,1\r\n--\r\nx\r\n");
-        converter::reset_variables();
+        converter::reset_program();
         return textio::string_space_used();
     }();
     std::string source(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 20000));
     int status = convert(source);
     check(source, status);
-    converter::reset_variables();
+    converter::reset_program();
     if (textio::string_space_used() != baseline) fail("string space not given back");
     return 0;
 }

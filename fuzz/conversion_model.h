@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "line_model.h"
+#include "support/line_model.h"
 #include "textio/numbers.h"
 #include "textio/text_value.h"
 
@@ -18,6 +18,10 @@ struct Outcome {
 };
 
 namespace detail {
+
+using test_support::Line;
+using test_support::LineReader;
+using test_support::lines_of;
 
 inline std::string trim_right(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "support/scratch_dir.h"
 #include "textio/channel_files.h"
 
 namespace {
@@ -43,11 +44,7 @@ void attempt(void (*operation)(const textio::Text&), const textio::Text& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool in_scratch = [] {
-        char dir[] = "/tmp/velpanel-names-XXXXXX";
-        return mkdtemp(dir) != nullptr && chdir(dir) == 0;
-    }();
-    if (!in_scratch) return 0;
+    test_support::fuzz_scratch_dir();
     // Absolute names and climbs out of the scratch directory are kept out of the open for
     // output and the deletion, which would otherwise change files anywhere on the machine.
     std::string_view bytes(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 400));

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "line_model.h"
+#include "support/error_of.h"
+#include "support/line_model.h"
+#include "support/scratch_dir.h"
 #include "textio/channel_files.h"
 #include "textio/channels.h"
 
@@ -21,7 +23,8 @@ namespace {
     std::abort();
 }
 
-using Model = fuzz_model::LineReader;
+using Model = test_support::LineReader;
+using test_support::error_of;
 
 struct Operations {
     const std::uint8_t* data;
@@ -30,15 +33,6 @@ struct Operations {
     bool more() const { return at < size; }
     std::uint8_t next() { return at < size ? data[at++] : 0; }
 };
-
-int error_of(auto action) {
-    try {
-        action();
-    } catch (const textio::RuntimeError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 void check_line(Model& model) {
     std::string got;
@@ -85,11 +79,8 @@ void run(Operations& ops, Model& model) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool in_scratch = [] {
-        char dir[] = "/tmp/velpanel-readline-XXXXXX";
-        return mkdtemp(dir) != nullptr && chdir(dir) == 0;
-    }();
-    if (!in_scratch || size < 2) return 0;
+    test_support::fuzz_scratch_dir();
+    if (size < 2) return 0;
     // The first byte says how much of the input is operations; the rest is the file.
     std::size_t op_count = std::min<std::size_t>(data[0], size - 1);
     Operations ops{data + 1, op_count};

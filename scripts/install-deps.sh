@@ -4,11 +4,13 @@
 set -euo pipefail
 packages=("$@")
 if [ ${#packages[@]} -eq 0 ]; then
-    packages=(cmake g++ make libgtest-dev tmux dpkg-dev file man-db mandoc)
+    packages=(cmake g++ make libgtest-dev tmux python3 dpkg-dev file man-db mandoc)
 fi
 missing=()
 for p in "${packages[@]}"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    # Installed, not merely known: a removed package keeps a status entry of its own.
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "installing: ${missing[*]}"

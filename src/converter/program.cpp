@@ -140,7 +140,7 @@ ResumePoint error_trap() {
         unlock_directory();
         return resume_at(name_step);
     }
-    disarm_error_trap_and_rethrow();
+    disarm_error_trap();
     std::abort();  // not reached: disarming while the trap runs raises the pending error again
 }
 

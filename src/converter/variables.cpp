@@ -1,13 +1,21 @@
 #include "converter/variables.h"
 
+#include "textio/ends.h"
+
 namespace converter {
 
+namespace {
+
+Names the_names;
+
+}  // namespace
+
 Names& names() {
-    static Names n;
-    return n;
+    return the_names;
 }
 
-void reset_variables() {
+void reset_program() {
+    textio::reset_library();
     names() = Names();
 }
 

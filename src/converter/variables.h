@@ -39,8 +39,9 @@ struct Names {
 
 Names& names();
 
-/// The names back to their state at start, for a process that runs the program again.
-void reset_variables();
+/// The library and the names as a new process finds them, for a process that runs the program
+/// again (see textio::reset_library).
+void reset_program();
 
 /// The work file's full name: the directory prefix followed by VELPANEL.TMP.
 Text work_file_name();

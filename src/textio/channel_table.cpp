@@ -65,6 +65,13 @@ int release_channel(int number) {
     return host::close_file(channel->fd);
 }
 
+void release_all_channels() {
+    for (int number = first_channel; number <= last_channel; ++number) {
+        if (find_channel(number) != nullptr) release_channel(number);
+    }
+    table() = ChannelTable();
+}
+
 int write_out(Channel& channel) {
     if (channel.truncate_pending) {
         if (int error = host::cut_to_zero(channel.fd)) return host::transfer_error(error);

@@ -61,6 +61,9 @@ bool channel_open_on(dev_t device, ino_t inode);
 void add_channel(std::unique_ptr<Channel> channel);
 /// Closes the file and frees the number; returns 0 or the errno of the close.
 int release_channel(int number);
+/// Closes every channel's file without writing out what waits and forgets the closing end
+/// action's registration: the table as at start.
+void release_all_channels();
 
 /// Block write-out: the pending cut, then every waiting byte. Returns 0 or a run-time error:
 /// 61 (the file system is full) loses the waiting bytes and the caller must release the

@@ -12,6 +12,10 @@ namespace textio {
 
 namespace {
 
+// One buffer for read_line kept across calls: a line costs no growth of its own, only the copy
+// into Text.
+std::string line_buffer;
+
 // The channel open under `number`; error 52 when there is none.
 Channel& channel_in_use(int number) {
     Channel* channel = find_channel(number);
@@ -46,10 +50,8 @@ std::size_t Channel::read_block(unsigned char* into, std::size_t capacity) {
 Text read_line(int channel, const Where& where) {
     SiteScope scope(where);
     Channel& in = input_channel(channel, error::input_past_end);
-    // One buffer kept across calls: a line costs no growth of its own, only the copy into Text.
-    static std::string line;
-    if (!in.reader.read_line(line)) raise_error(error::input_past_end);
-    return Text(line);
+    if (!in.reader.read_line(line_buffer)) raise_error(error::input_past_end);
+    return Text(line_buffer);
 }
 
 Text read_bytes(int channel, std::int16_t count, const Where& where) {

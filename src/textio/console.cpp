@@ -25,6 +25,9 @@ constexpr std::size_t stream_hold = 4096;
 // The pause before the closing key wait; keys typed during it are discarded too.
 constexpr long key_wait_pause_ns = 100'000'000;
 
+// The restoring at exit is registered once, however often the console starts.
+bool restore_registered = false;
+
 constexpr std::string_view key_labels =
     "Ins insert  Esc erase  ^End cut  ^Left ^Right word  Home End  Enter accept  ^T off";
 
@@ -132,10 +135,9 @@ void console_start(int argc, char** argv) {
         if (setup.echo_fd >= 0) setup.size = terminal_size(setup.echo_fd);
     }
     console_start_on(setup);
-    static bool registered = false;
-    if (!registered) {
+    if (!restore_registered) {
         std::atexit(restore_at_exit);
-        registered = true;
+        restore_registered = true;
     }
 }
 

@@ -24,9 +24,10 @@ struct TakenDirectory {
     std::optional<WorkingDirectory> directory;
 };
 
+TakenDirectory the_taken_directory;
+
 TakenDirectory& taken_directory() {
-    static TakenDirectory taken;
-    return taken;
+    return the_taken_directory;
 }
 
 const std::optional<WorkingDirectory>& working_directory() {

@@ -6,9 +6,10 @@ namespace textio {
 
 namespace {
 
+std::vector<std::function<void()>> the_actions;
+
 std::vector<std::function<void()>>& registered() {
-    static std::vector<std::function<void()>> actions;
-    return actions;
+    return the_actions;
 }
 
 // An action that keeps failing still ends: each failing close releases its channel, so a few
@@ -19,6 +20,10 @@ constexpr int max_attempts = 300;
 
 void add_end_action(std::function<void()> action) {
     registered().push_back(std::move(action));
+}
+
+void clear_end_actions() {
+    registered().clear();
 }
 
 void run_end_actions(const std::function<void(const RuntimeError&)>& on_error) {

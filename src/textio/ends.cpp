@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "textio/channel_table.h"
 #include "textio/console.h"
 #include "textio/directory_lock.h"
 #include "textio/dos_host.h"
@@ -134,11 +135,13 @@ int run_program(int argc, char** argv, void (*program)()) {
     return run_started_program(program);
 }
 
-void reset_run_state() {
+void reset_library() {
     unlock_directory();
-    reported = false;
+    release_all_channels();
+    clear_end_actions();
     reset_error_trap();
     set_step(0);
+    reported = false;
 }
 
 }  // namespace textio

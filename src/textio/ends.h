@@ -27,8 +27,12 @@ int run_program(int argc, char** argv, void (*program)());
 /// Runs the program on a console that is already started; returns its exit status.
 int run_started_program(void (*program)());
 
-/// Forgets everything a finished run left in the error and end state, so that one process can
-/// run the program again (the fuzzers do).
-void reset_run_state();
+/// The library as a new process finds it, so that one process can run the program again (the
+/// tests and the fuzzers do): no directory locked, no channel open (nothing written out), no end
+/// action, the trap disarmed with nothing pending, step 0, nothing reported. The console is
+/// wired afresh by console_start_on, as at every start; the working directory stays as taken
+/// (take_working_directory takes it again after a change of directory); system calls that a
+/// test replaced stay until it puts them back (host::reset_system_calls).
+void reset_library();
 
 }  // namespace textio

@@ -6,10 +6,7 @@ namespace textio {
 
 namespace {
 
-std::int32_t& step_slot() {
-    static std::int32_t step = 0;
-    return step;
-}
+std::int32_t the_step = 0;
 
 // FNV-1a over the file name keeps the segment stable for every place in one source file.
 std::uint16_t segment_of(const char* file) {
@@ -96,15 +93,15 @@ const char* error_message(int number) {
 }
 
 void raise_error(int number) {
-    throw RuntimeError(number, current_step(), call_site_of(SiteScope::where_now));
+    throw RuntimeError(number, current_step(), call_site_of(site_state::outermost));
 }
 
 void set_step(std::int32_t step) {
-    step_slot() = step;
+    the_step = step;
 }
 
 std::int32_t current_step() {
-    return step_slot();
+    return the_step;
 }
 
 }  // namespace textio

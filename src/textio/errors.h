@@ -99,20 +99,23 @@ inline constexpr int path_not_found = 76;
 /// The message text of an error number; "Unprintable error" for numbers without one.
 const char* error_message(int number);
 
+namespace site_state {
+/// The outermost operation's place; turned into an address only when an error is raised. Kept
+/// in the header: every public operation opens a scope.
+inline Where outermost;
+inline int depth = 0;
+}  // namespace site_state
+
 /// Opened by each public operation with its caller's location. Only the outermost scope records
 /// the site, so operations built on other operations report the place their caller called them.
 class SiteScope {
   public:
     explicit SiteScope(const Where& where) {
-        if (depth++ == 0) where_now = where;
+        if (site_state::depth++ == 0) site_state::outermost = where;
     }
-    ~SiteScope() { --depth; }
+    ~SiteScope() { --site_state::depth; }
     SiteScope(const SiteScope&) = delete;
     SiteScope& operator=(const SiteScope&) = delete;
-
-    /// The outermost operation's place; turned into an address only when an error is raised.
-    static inline Where where_now;
-    static inline int depth = 0;
 };
 
 /// Raises run-time error `number` at the current call site and step. Never returns.

@@ -19,7 +19,7 @@ int real_openat(int dir_fd, const char* path, int flags, mode_t mode) {
     return ::openat(dir_fd, path, flags, mode);
 }
 
-SystemCalls real_calls() {
+constexpr SystemCalls real_calls() {
     return SystemCalls{real_openat, ::read,     ::write,   ::ftruncate, ::close,
                        ::lseek,     ::unlinkat, ::fstatat, ::fstat,     ::fdopendir,
                        ::readdir,   ::closedir, ::getcwd,  ::flock};
@@ -36,9 +36,10 @@ auto retry_interrupted(Call call) -> decltype(call()) {
 }
 
 // The directory that relative host paths start from.
+int the_base_directory = AT_FDCWD;
+
 int& base_directory() {
-    static int fd = AT_FDCWD;
-    return fd;
+    return the_base_directory;
 }
 
 FileKind kind_of(const struct stat& st) {
@@ -66,11 +67,12 @@ bool is_out_of_handles(int error) {
     return error == EMFILE || error == ENFILE;
 }
 
+SystemCalls the_calls = real_calls();
+
 }  // namespace
 
 SystemCalls& system_calls() {
-    static SystemCalls calls = real_calls();
-    return calls;
+    return the_calls;
 }
 
 void reset_system_calls() {

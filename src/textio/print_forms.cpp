@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "textio/screen.h"
-
 namespace textio {
 
 NumberForm number_form(std::int16_t value) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "textio/screen.h"
+
 namespace textio {
 
 /// Sign or blank, the digits, one blank: " 5 ", "-3 ". Held in place: progress rows print one
@@ -18,10 +20,10 @@ struct NumberForm {
 NumberForm number_form(std::int16_t value);
 
 /// Whether an item of `length` characters at `column` has to start on the next line: it does
-/// not fit in the columns left (81 - column, negative on a long redirected line) and the column
-/// is not already 1.
+/// not fit in the columns left (from the column to the last one, negative on a long redirected
+/// line) and the column is not already 1.
 inline bool starts_new_line(std::size_t length, int column) {
-    long left = 81 - column;
+    long left = ScreenModel::width + 1 - column;
     return column != 1 && static_cast<long>(length) > left;
 }
 

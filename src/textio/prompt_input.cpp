@@ -12,8 +12,9 @@ namespace textio {
 
 namespace {
 
+NoEcho nowhere;
+
 EchoView& echo_view(std::optional<ScreenEcho>& screen_echo) {
-    static NoEcho nowhere;
     ConsoleState& c = console_state();
     if (c.setup.output_is_console) return screen_echo.emplace(c.screen);
     if (c.terminal_echo) return *c.terminal_echo;

@@ -13,9 +13,10 @@ struct StringSpace {
     std::size_t used = 0;
 };
 
+StringSpace the_space;
+
 StringSpace& space() {
-    static StringSpace s;
-    return s;
+    return the_space;
 }
 
 void claim(std::size_t bytes) {

@@ -15,9 +15,10 @@ struct TrapState {
     std::optional<RuntimeError> pending;
 };
 
+TrapState the_trap;
+
 TrapState& trap() {
-    static TrapState state;
-    return state;
+    return the_trap;
 }
 
 void leave_trap() {
@@ -34,7 +35,7 @@ void arm_error_trap() {
     if (!trap().stopped) trap().armed = true;
 }
 
-void disarm_error_trap_and_rethrow() {
+void disarm_error_trap() {
     TrapState& t = trap();
     t.armed = false;
     if (!t.running) return;

@@ -15,7 +15,7 @@ struct ResumePoint {
 
 void arm_error_trap();
 /// Removes the trap; while the trap runs, also raises the pending error again, now fatal.
-void disarm_error_trap_and_rethrow();
+void disarm_error_trap();
 /// True when the error goes to the trap (armed, not running); the trap is then running.
 bool enter_error_trap(const RuntimeError& error);
 std::uint16_t error_number();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "converter/program.h"
+#include "support/declared_lengths.h"
 #include "textio/errors.h"
 #include "textio/strings.h"
 
@@ -19,19 +19,13 @@ TEST(ControlLine, RecognisesOnlyALeadingBang) {
 }
 
 TEST(ControlLine, DeclaredLengths) {
-    struct Case {
-        const char* line;
-        std::int16_t length;
-    };
-    const Case cases[] = {{"!A, 3.5", 4},   {"!A, 2.5", 2}, {"!A, 0.4", 0}, {"!A,", 0},
-                          {"!A, &H10", 16}, {"!A,1 2", 12}, {"!A,+3", 3},   {"!A,3 lines", 3}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        Text line = c.line;
+    for (const auto& c : test_support::declared_lengths) {
+        Text line = Text("!A,") + c.text;
+        SCOPED_TRACE(line.view());
         EXPECT_EQ(converter::declared_length(line, textio::find_text(line, ",")), c.length);
     }
     try {
-        converter::declared_length("!A, 40000", 3);
+        converter::declared_length(Text("!A,") + test_support::overflowing_length, 3);
         FAIL() << "40000 does not fit 16 bits";
     } catch (const textio::RuntimeError& error) {
         EXPECT_EQ(error.number(), 6);
@@ -61,10 +55,6 @@ TEST(ControlLine, FunctionsRunUnderTheirOwnSteps) {
     } catch (const textio::RuntimeError& error) {
         EXPECT_EQ(error.step(), 21);  // repeat_char fails in the caller's step
     }
-    EXPECT_EQ(converter::centre_column("VELLANDOR SCREEN FILE CONVERSION UTILITY"), 20);
-    EXPECT_EQ(converter::centre_column("Version 1.01"), 34);
-    EXPECT_EQ(converter::centre_column(Text(std::string(81, 'x'))), 0);
-    EXPECT_EQ(converter::centre_column(Text(std::string(85, 'x'))), 2);
     EXPECT_EQ(textio::current_step(), 21);
 }
 

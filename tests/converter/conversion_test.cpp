@@ -5,10 +5,11 @@
 #include <regex>
 
 #include "run_support.h"
+#include "support/sample_screen.h"
 
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 const std::string banner =
     "                   VELLANDOR SCREEN FILE CONVERSION UTILITY\r\n"
@@ -17,22 +18,9 @@ const std::string banner =
     "               for programs that read their screens by seeking\r\n"
     "\r\n";
 
-std::vector<std::string> worked_example_lines() {
-    return {"!MAIN,3",     "!HELP,2 Help text", "----",
-            "Main line 1", "Main line 2   ",    "Main line 3",
-            "----",        "Help line 1",       "Help line 2",
-            "end"};
-}
-
-std::string join(const std::vector<std::string>& lines, const std::string& terminator) {
-    std::string joined;
-    for (const auto& line : lines) joined += line + terminator;
-    return joined;
-}
-
 TEST(Conversion, WorkedExampleWithCrLf) {
     ScratchDir dir;
-    std::string source = join(worked_example_lines(), "\r\n");
+    std::string source = sample_screen();
     write_file(dir.file("menu.scr"), source);
     RunResult run = run_velpanel(dir.path(), {"menu.scr"});
     EXPECT_EQ(run.status, 0);
@@ -66,7 +54,7 @@ TEST(Conversion, WorkedExampleWithCrLf) {
 TEST(Conversion, WorkedExampleWithCrTakesCrThroughout) {
     ScratchDir dir;
     // Only the first line's end decides; later CR LF pairs are read as line ends all the same.
-    std::vector<std::string> lines = worked_example_lines();
+    std::vector<std::string> lines = sample_screen_lines();
     std::string source = lines[0] + "\r" + join({lines.begin() + 1, lines.end()}, "\r\n");
     write_file(dir.file("menu.scr"), source);
     RunResult run = run_velpanel(dir.path(), {"menu.scr"});
@@ -278,7 +266,7 @@ TEST(Conversion, EmptySourceLeavesEmptyTargetAndWorkFile) {
 
 TEST(Conversion, MissingFileAsksAgainAndTheRetryConverts) {
     ScratchDir dir;
-    write_file(dir.file("menu.scr"), join(worked_example_lines(), "\r\n"));
+    write_file(dir.file("menu.scr"), sample_screen());
     RunResult run = run_velpanel(dir.path(), {"missing.scr"}, "menu.scr\r");
     EXPECT_EQ(run.status, 0);
     const std::string retry =
@@ -297,7 +285,7 @@ TEST(Conversion, RetryAfterARefusedTargetNameStartsClean) {
     ScratchDir dir;
     // LONGNAME12 opens as LONGNAME.12, but its target LONGNAME12.VSF is no 8.3 name: 64.
     write_file(dir.file("longname.12"), "!A,1\r\n--\r\nx\r\n");
-    write_file(dir.file("menu.scr"), join(worked_example_lines(), "\r\n"));
+    write_file(dir.file("menu.scr"), sample_screen());
     RunResult run = run_velpanel(dir.path(), {"LONGNAME12"}, "menu.scr\r");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("-->  File specified does not exist.  Please try again."),
@@ -334,7 +322,7 @@ TEST(Conversion, BreakAtThePrompt) {
 TEST(Conversion, StaleWorkFileIsRemoved) {
     ScratchDir dir;
     write_file(dir.file("VELPANEL.TMP"), "left over from an earlier run");
-    write_file(dir.file("menu.scr"), join(worked_example_lines(), "\r\n"));
+    write_file(dir.file("menu.scr"), sample_screen());
     RunResult run = run_velpanel(dir.path(), {"menu.scr"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"MENU.VSF", "menu.scr"}));
@@ -342,7 +330,7 @@ TEST(Conversion, StaleWorkFileIsRemoved) {
 
 TEST(Conversion, CtrlZEndsTheSource) {
     ScratchDir dir;
-    std::string source = join(worked_example_lines(), "\r\n");
+    std::string source = sample_screen();
     write_file(dir.file("a.scr"), source + "\x1A" + "!junk after the end\r\n");
     write_file(dir.file("b.scr"), source);
     EXPECT_EQ(run_velpanel(dir.path(), {"a.scr"}).status, 0);
@@ -367,7 +355,7 @@ TEST(Conversion, LfOnlyFileIsOneLine) {
 TEST(Conversion, DirectoryPrefixHoldsTargetAndWorkFile) {
     ScratchDir dir;
     std::filesystem::create_directories(dir.file("v1.5"));
-    write_file(dir.file("v1.5/menu.scr"), join(worked_example_lines(), "\r\n"));
+    write_file(dir.file("v1.5/menu.scr"), sample_screen());
     RunResult run = run_velpanel(dir.path(), {"v1.5/menu.scr"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(read_file(dir.file("v1.5/MENU.VSF")).size(), 119u);

@@ -10,16 +10,14 @@
 #include <regex>
 
 #include "run_support.h"
-#include "textio/dos_host.h"
+#include "support/sample_screen.h"
 
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 namespace fs = std::filesystem;
 
-const std::string sample_source =
-    "!MAIN,3\r\n!HELP,2 Help text\r\n----\r\nMain line 1\r\nMain line 2   \r\nMain line 3\r\n"
-    "----\r\nHelp line 1\r\nHelp line 2\r\nend\r\n";
+const std::string sample_source = sample_screen();
 
 // The report line for an error at a step, up to its address.
 bool reports(const RunResult& run, const std::string& message, int step) {
@@ -95,11 +93,22 @@ TEST(Faults, SourceThatIsADirectory) {
     EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"menu.scr"}));
 }
 
+// True when every directory above `path` lets other users through.
+bool others_can_reach(const fs::path& path) {
+    for (fs::path above = path.parent_path(); above != above.root_path();
+         above = above.parent_path()) {
+        if ((fs::status(above).permissions() & fs::perms::others_exec) == fs::perms::none)
+            return false;
+    }
+    return true;
+}
+
 TEST(Faults, UnreadableSourceForAnOrdinaryUser) {
     if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) {
         GTEST_SKIP() << "needs root and setpriv to run the program as another user";
     }
     ScratchDir dir;
+    if (!others_can_reach(dir.path())) GTEST_SKIP() << "other users cannot reach " << dir.path();
     chmod(dir.path().c_str(), 0777);
     write_file(dir.file("menu.scr"), sample_source);
     chmod(dir.file("menu.scr").c_str(), 0600);
@@ -112,15 +121,18 @@ TEST(Faults, UnreadableSourceForAnOrdinaryUser) {
 }
 
 // Directories below the scratch directory whose work file path is `length` characters long in
-// its canonical form.
+// its canonical form, which begins with the scratch directory's own.
 std::string nested_for_work_file(const ScratchDir& dir, std::size_t length) {
-    std::optional<std::string> dos_dir = textio::dos_name_of_host_path(dir.path());
-    EXPECT_TRUE(dos_dir.has_value());
-    const std::size_t fixed = dos_dir.value_or("").size() + std::string("\\VELPANEL.TMP").size();
+    const std::size_t fixed = (dir.dos_name() + "\\VELPANEL.TMP").size();
+    if (fixed + 2 > length) {
+        ADD_FAILURE() << "the scratch directory's name is too long: " << dir.path();
+        return "";
+    }
     std::size_t left = length - fixed;  // the directories, each with its backslash
     std::string relative;
     while (left > 0) {
         std::size_t component = std::min<std::size_t>(8, left - 1);
+        if (left - component - 1 == 1) --component;  // no empty name last
         relative += std::string(component, 'D') + "/";
         left -= component + 1;
     }

@@ -11,11 +11,12 @@
 
 #include "in_process_run.h"
 #include "run_support.h"
+#include "support/sample_screen.h"
 #include "textio/host_files.h"
 
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 namespace host = textio::host;
 
 class HostCallFaults : public ::testing::Test {
@@ -31,9 +32,7 @@ bool locked(const std::string& directory) {
     return busy;
 }
 
-const std::string sample_source =
-    crlf_lines({"!MAIN,3", "!HELP,2 Help text", "----", "Main line 1", "Main line 2   ",
-                "Main line 3", "----", "Help line 1", "Help line 2", "end"});
+const std::string sample_source = sample_screen();
 
 int flock_calls = 0;
 int no_locks(int, int) {
@@ -118,10 +117,10 @@ std::string straddling_source() {
         lines.push_back("first line of screen " + std::to_string(i));
         if (i < 39) lines.push_back("second line of screen " + std::to_string(i));
     }
-    std::size_t before_last = crlf_lines(lines).size();
+    std::size_t before_last = join(lines, "\r\n").size();
     std::size_t boundary = (before_last / 512 + 1) * 512;
     lines.push_back(std::string(boundary - before_last + 100, 'L'));
-    return crlf_lines(lines);
+    return join(lines, "\r\n");
 }
 
 TEST_F(HostCallFaults, WorkFileThatReadsBackShortGivesTheFatalReport) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 namespace fs = std::filesystem;
 
 // The bundled sample and the target it converts to.

@@ -8,14 +8,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "converter/program.h"
-#include "converter/variables.h"
 #include "run_support.h"
-#include "textio/console_state.h"
+#include "support/redirected_run.h"
 #include "textio/dos_host.h"
-#include "textio/ends.h"
 
-namespace testing_support {
+namespace test_support {
 
 /// Converts `name` with `dir` as the working directory, both streams redirected: standard input
 /// empty, standard output captured in `RunResult::output`.
@@ -29,17 +26,8 @@ inline RunResult run_in_process(const std::string& dir, const std::string& name)
     fs::current_path(dir);
     textio::take_working_directory();
 
-    textio::ConsoleSetup setup;
-    setup.in_fd = in;
-    setup.out_fd = out;
-    setup.input_is_console = false;
-    setup.output_is_console = false;
-    setup.arguments = {name};
-    textio::reset_run_state();
-    converter::reset_variables();
-    textio::console_start_on(setup);
     RunResult result;
-    result.status = textio::run_started_program(converter::main_program);
+    result.status = run_redirected(in, out, name);
 
     fs::current_path(previous);
     textio::take_working_directory();
@@ -50,4 +38,4 @@ inline RunResult run_in_process(const std::string& dir, const std::string& name)
     return result;
 }
 
-}  // namespace testing_support
+}  // namespace test_support

@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 struct Generated {
     std::string source;

@@ -14,49 +14,9 @@
 #include <stdexcept>
 #include <thread>
 
-namespace testing_support {
+namespace test_support {
 
 namespace fs = std::filesystem;
-
-ScratchDir::ScratchDir() {
-    // Eight characters are a DOS name as they stand: its length does not depend on what else
-    // the temporary directory holds.
-    std::string pattern = (fs::temp_directory_path() / "vtXXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    // Files made read-only by a test must not keep the directory alive.
-    for (auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(path_, ignored);
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-bool file_exists(const std::string& path) {
-    return fs::exists(path);
-}
-
-std::vector<std::string> list_dir(const std::string& path) {
-    std::vector<std::string> names;
-    for (auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 namespace {
 
@@ -129,10 +89,4 @@ RunResult run_velpanel(const std::string& dir, const std::vector<std::string>& a
     return result;
 }
 
-std::string crlf_lines(const std::vector<std::string>& lines) {
-    std::string joined;
-    for (const auto& line : lines) joined += line + "\r\n";
-    return joined;
-}
-
-}  // namespace testing_support
+}  // namespace test_support

@@ -4,27 +4,10 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+#include "support/files.h"
+#include "support/scratch_dir.h"
 
-/// A fresh directory in the temporary directory, removed with everything in it at the end of the test.
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-void write_file(const std::string& path, const std::string& bytes);
-std::string read_file(const std::string& path);
-bool file_exists(const std::string& path);
-/// Names of the entries of a directory, sorted.
-std::vector<std::string> list_dir(const std::string& path);
+namespace test_support {
 
 struct RunResult {
     int status = -1;     ///< exit status, or 128 + signal
@@ -40,7 +23,4 @@ RunResult run_velpanel(const std::string& dir, const std::vector<std::string>& a
                        const std::string& input = "", int timeout_seconds = 30,
                        const std::vector<std::string>& prefix = {});
 
-/// Lines joined with CR LF after each.
-std::string crlf_lines(const std::vector<std::string>& lines);
-
-}  // namespace testing_support
+}  // namespace test_support

@@ -30,7 +30,9 @@ class Pane:
 
     def __init__(self, width=80, height=25, args=(), files=None):
         self.dir = tempfile.mkdtemp(prefix="velpanel-term-")
-        self.socket = "velpanel-test-%d-%d" % (os.getpid(), id(self))
+        # Named after the pane's own directory: an object's id comes back once it is freed, and a
+        # server just killed on that socket may still be going away.
+        self.socket = "velpanel-test-%d-%s" % (os.getpid(), os.path.basename(self.dir))
         for name, content in (files or {}).items():
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(content)

@@ -237,14 +237,14 @@ TEST_F(ChannelsFaults, EndActionGoesOnAfterAFailingClose) {
 
 TEST_F(ChannelsFaults, FullFileSystemRaises61AndClosesTheChannel) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-    ASSERT_EQ(::mkdir(dir.at("FULL").c_str(), 0777), 0);
-    if (::mount("tmpfs", dir.at("FULL").c_str(), "tmpfs", 0, "size=64k") != 0) {
+    ASSERT_EQ(::mkdir(dir.file("FULL").c_str(), 0777), 0);
+    if (::mount("tmpfs", dir.file("FULL").c_str(), "tmpfs", 0, "size=64k") != 0) {
         GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
     }
     struct Unmount {
         std::string path;
         ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-    } unmount{dir.at("FULL")};
+    } unmount{dir.file("FULL")};
 
     open_output("FULL\\DATA.TXT", 1);
     const Text chunk(std::string(4000, 'x'));
@@ -252,7 +252,7 @@ TEST_F(ChannelsFaults, FullFileSystemRaises61AndClosesTheChannel) {
     for (int i = 0; i < 100 && error == 0; ++i) error = error_of([&] { write_text(1, chunk); });
     EXPECT_EQ(error, 61);
     EXPECT_EQ(error_of([] { position(1); }), 52);
-    EXPECT_GT(std::filesystem::file_size(dir.at("FULL/DATA.TXT")), 0u);
+    EXPECT_GT(std::filesystem::file_size(dir.file("FULL/DATA.TXT")), 0u);
     // The number is free again.
     open_input("FULL\\DATA.TXT", 1);
     close_channel(1);

@@ -23,16 +23,8 @@ using testing::error_of;
 
 class ChannelsFiles : public testing::ChannelFixture {
   protected:
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    // The canonical name of the scratch directory.
-    std::string dos_dir() const { return dos_name_of_host_path(dir.path()).value_or("?"); }
+    std::vector<std::string> entries() const { return test_support::list_dir(dir.path()); }
+    std::string dos_dir() const { return dir.dos_name(); }
 };
 
 TEST_F(ChannelsFiles, OutputOfAFileOpenUnderTheSameCanonicalPathIsRefused) {
@@ -63,7 +55,7 @@ TEST_F(ChannelsFiles, ABusyChannelNumberIsRefused) {
 
 TEST_F(ChannelsFiles, LinkToAnOpenFileIsNotOpenedForOutput) {
     dir.write("data.txt", "keep");
-    ASSERT_EQ(::symlink("data.txt", dir.at("link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("data.txt", dir.file("link.txt").c_str()), 0);
     open_input("DATA.TXT", 1);
     EXPECT_EQ(error_of([] { open_output("LINK.TXT", 2); }), 55);
     EXPECT_EQ(dir.read("data.txt"), "keep");
@@ -84,8 +76,8 @@ struct OpenCase {
 
 TEST_F(ChannelsFiles, OpenErrors) {
     dir.write("PLAIN.TXT", "x");
-    ASSERT_EQ(::mkdir(dir.at("SUBDIR").c_str(), 0777), 0);
-    ASSERT_EQ(::mkfifo(dir.at("PIPE.P").c_str(), 0666), 0);
+    ASSERT_EQ(::mkdir(dir.file("SUBDIR").c_str(), 0777), 0);
+    ASSERT_EQ(::mkfifo(dir.file("PIPE.P").c_str(), 0666), 0);
     const std::vector<OpenCase> cases = {
         {"MISSING.TXT", 1, false, 53},
         {"NODIR\\X.TXT", 1, false, 76},
@@ -144,7 +136,7 @@ TEST_F(ChannelsFiles, NamesMatchHostFilesWhateverTheirCase) {
     EXPECT_EQ(dir.read("menu.scr"), "new");
     EXPECT_EQ(dir.read("MENU.VSF"), "vsf");
 
-    ASSERT_EQ(::mkdir(dir.at("Screens").c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir(dir.file("Screens").c_str(), 0777), 0);
     open_output("screens\\long.name", 3);
     close_channel(3);
     EXPECT_TRUE(dir.exists("Screens/LONG.NAM"));
@@ -152,7 +144,7 @@ TEST_F(ChannelsFiles, NamesMatchHostFilesWhateverTheirCase) {
 
 TEST_F(ChannelsFiles, ReadOnlyFilesRefuseOutputAndDeletionEvenForRoot) {
     dir.write("RO.TXT", "keep");
-    ASSERT_EQ(::chmod(dir.at("RO.TXT").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.file("RO.TXT").c_str(), 0444), 0);
     EXPECT_EQ(error_of([] { open_output("RO.TXT", 1); }), 75);
     EXPECT_EQ(error_of([] { delete_file("RO.TXT"); }), 75);
     EXPECT_EQ(error_of([] { delete_file("R*.TXT"); }), 75);
@@ -165,10 +157,10 @@ TEST_F(ChannelsFiles, DeleteMatchesOrdinaryFilesOnly) {
     dir.write("A.TMP", "");
     dir.write("b.tmp", "");
     dir.write("C.TXT", "c");
-    ASSERT_EQ(::mkdir(dir.at("D.TMP").c_str(), 0777), 0);
-    ASSERT_EQ(::symlink("C.TXT", dir.at("L.TMP").c_str()), 0);
-    ASSERT_EQ(::symlink("D.TMP", dir.at("M.TMP").c_str()), 0);
-    ASSERT_EQ(::symlink("NOWHERE", dir.at("N.TMP").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.file("D.TMP").c_str(), 0777), 0);
+    ASSERT_EQ(::symlink("C.TXT", dir.file("L.TMP").c_str()), 0);
+    ASSERT_EQ(::symlink("D.TMP", dir.file("M.TMP").c_str()), 0);
+    ASSERT_EQ(::symlink("NOWHERE", dir.file("N.TMP").c_str()), 0);
     dir.write(".E.TMP", "");
     delete_file("*.TMP");
     EXPECT_EQ(entries(), (std::vector<std::string>{".E.TMP", "C.TXT", "D.TMP", "M.TMP", "N.TMP"}));

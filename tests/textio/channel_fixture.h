@@ -7,22 +7,26 @@
 #include <utility>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "support/error_of.h"
+#include "support/scratch_dir.h"
 #include "textio/channel_files.h"
 #include "textio/channels.h"
+#include "textio/ends.h"
 #include "textio/host_files.h"
 
 namespace textio::testing {
 
+using test_support::error_of;
+using test_support::ScratchDir;
+
 class ChannelFixture : public ::testing::Test {
   protected:
+    ChannelFixture() { dir.enter(); }
+
+    // The channel table is shared by the whole process: the next test starts with none open.
     void TearDown() override {
         host::reset_system_calls();
-        // The channel table is shared by the whole process; a close that fails leaves the
-        // later channels open, so go round until none raises.
-        for (int round = 0; round < 3; ++round) {
-            if (error_of([] { close_all(); }) == 0) break;
-        }
+        reset_library();
     }
 
     /// Writes `bytes` as T.TXT and opens it for input on channel 1.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "channel_fixture.h"
+#include "support/line_model.h"
 #include "textio/channel_files.h"
 
 namespace textio {
@@ -150,22 +151,9 @@ TEST_F(ChannelsRead, SetPositionBelowOneAndBeyondTheEnd) {
 
 // The line rules applied to the whole content at once, with no blocks in between.
 std::vector<LineAt> lines_in_one_piece(const std::string& content) {
-    std::size_t end = std::min(content.find('\x1a'), content.size());
     std::vector<LineAt> lines;
-    std::size_t at = 0;
-    while (at < end) {
-        std::string text;
-        bool after_lf = false;
-        while (at < end) {
-            char c = content[at++];
-            if (c == '\r' && !after_lf) {
-                if (at < end && content[at] == '\n') ++at;
-                break;
-            }
-            after_lf = c == '\n';
-            if (c != '\0') text += c;
-        }
-        lines.emplace_back(text, static_cast<std::int32_t>(at + 1));
+    for (const auto& line : test_support::lines_of(content)) {
+        lines.emplace_back(line.text, static_cast<std::int32_t>(line.end + 1));
     }
     return lines;
 }
@@ -239,7 +227,7 @@ TEST_F(ChannelsRead, EndBeforeTheLengthAtOpenIsInputPastEnd) {
         SCOPED_TRACE(cut.at);
         open_text(content);
         EXPECT_EQ(line(1), "line number 10");
-        ASSERT_EQ(::truncate(dir.at("T.TXT").c_str(), cut.at), 0);
+        ASSERT_EQ(::truncate(dir.file("T.TXT").c_str(), cut.at), 0);
         std::vector<std::string> lines;
         EXPECT_EQ(error_of([&] {
                       while (!at_end(1)) lines.push_back(line(1));

@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace textio {
 namespace {
 
-using testing::ScratchDir;
+using test_support::ScratchDir;
 
 // Whether another open of the directory would have to wait for the lock.
 bool locked(const std::string& directory) {
@@ -27,12 +27,13 @@ bool locked(const std::string& directory) {
 
 class DirectoryLock : public ::testing::Test {
   protected:
+    DirectoryLock() { dir.enter(); }
     void TearDown() override { unlock_directory(); }
     ScratchDir dir;
 };
 
 TEST_F(DirectoryLock, LocksTheDirectoryThatHoldsTheFile) {
-    std::filesystem::create_directory(dir.at("sub"));
+    std::filesystem::create_directory(dir.file("sub"));
     struct Case {
         const char* name;
         std::string locked_dir;
@@ -40,8 +41,8 @@ TEST_F(DirectoryLock, LocksTheDirectoryThatHoldsTheFile) {
     // Lower-case host names are reached by their DOS names, as the channels reach them.
     const Case cases[] = {
         {"VELPANEL.TMP", dir.path()},
-        {"SUB\\VELPANEL.TMP", dir.at("sub")},
-        {"sub/velpanel.tmp", dir.at("sub")},
+        {"SUB\\VELPANEL.TMP", dir.file("sub")},
+        {"sub/velpanel.tmp", dir.file("sub")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,14 +54,14 @@ TEST_F(DirectoryLock, LocksTheDirectoryThatHoldsTheFile) {
 }
 
 TEST_F(DirectoryLock, TakingAnotherGivesUpTheFirst) {
-    std::filesystem::create_directory(dir.at("sub"));
+    std::filesystem::create_directory(dir.file("sub"));
     lock_directory_of("VELPANEL.TMP");
     lock_directory_of("SUB\\VELPANEL.TMP");
     EXPECT_FALSE(locked(dir.path()));
-    EXPECT_TRUE(locked(dir.at("sub")));
+    EXPECT_TRUE(locked(dir.file("sub")));
     // The same directory again does not wait for itself.
     lock_directory_of("SUB\\VELPANEL.TMP");
-    EXPECT_TRUE(locked(dir.at("sub")));
+    EXPECT_TRUE(locked(dir.file("sub")));
 }
 
 TEST_F(DirectoryLock, NamesThatReachNoDirectoryLockNothingAndRaiseNothing) {

@@ -33,18 +33,18 @@ class DosHost : public testing::ChannelFixture {
 
     // Makes a directory below the scratch directory the working directory and takes it.
     void enter(const std::string& relative) {
-        fs::create_directories(dir.at(relative));
-        fs::current_path(dir.at(relative));
+        fs::create_directories(dir.file(relative));
+        fs::current_path(dir.file(relative));
         take_working_directory();
     }
 
     // Writes a file, making the directories on its way.
     void put(const std::string& relative, const std::string& bytes) const {
-        fs::create_directories(fs::path(dir.at(relative)).parent_path());
+        fs::create_directories(fs::path(dir.file(relative)).parent_path());
         dir.write(relative, bytes);
     }
 
-    std::string dos_dir() const { return dos_name_of_host_path(dir.path()).value_or("?"); }
+    std::string dos_dir() const { return dir.dos_name(); }
 };
 
 int getcwd_calls = 0;
@@ -55,15 +55,23 @@ char* failing_getcwd(char*, std::size_t) {
 }
 
 TEST_F(DosHost, WorkingDirectoryIsTheCurrentDirectoryOfC) {
-    std::vector<std::string> expected = {"TMP"};
-    std::string name = dir.path().substr(5);
+    // The temporary directory's DOS name, whatever TMPDIR says, and the scratch directory's
+    // own: eight characters, upper-cased.
+    std::string above = dos_name_of_host_path(fs::path(dir.path()).parent_path()).value_or("?");
+    std::string name = fs::path(dir.path()).filename().string();
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::vector<std::string> expected;
+    for (std::size_t at = 3; at < above.size();) {
+        std::size_t end = std::min(above.find('\\', at), above.size());
+        expected.push_back(above.substr(at, end - at));
+        at = end + 1;
+    }
     expected.push_back(name);
+    if (above.back() != '\\') above += '\\';
     EXPECT_EQ(host_current_directory('C'), expected);
     EXPECT_EQ(host_current_directory('D'), std::nullopt);
-    EXPECT_EQ(canonical_path("menu.scr", host_current_directory).text,
-              "C:\\TMP\\" + name + "\\MENU.SCR");
-    EXPECT_EQ(dos_dir(), "C:\\TMP\\" + name);
+    EXPECT_EQ(canonical_path("menu.scr", host_current_directory).text, above + name + "\\MENU.SCR");
+    EXPECT_EQ(dos_dir(), above + name);
 }
 
 struct WorkingDirectoryCase {
@@ -124,7 +132,7 @@ TEST_F(DosHost, GeneratedNamesReachTheirEntries) {
     open_input("MENUV2~1.SCR", 1);
     EXPECT_EQ(line(1), "v2");
     open_output("MENUV2~1.VSF", 2);
-    fs::create_directory(dir.at("release-2024.final"));
+    fs::create_directory(dir.file("release-2024.final"));
     open_output("RELEAS~1.FIN\\NEW.TXT", 3);
     close_all();
     EXPECT_TRUE(dir.exists("MENUV2~1.VSF"));
@@ -132,7 +140,7 @@ TEST_F(DosHost, GeneratedNamesReachTheirEntries) {
 }
 
 TEST_F(DosHost, ResolvesCaseInsensitivelyAndNamesNewFilesInUpperCase) {
-    ASSERT_EQ(::mkdir(dir.at("Sub").c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir(dir.file("Sub").c_str(), 0777), 0);
     dir.write("Sub/menu.scr", "x");
     HostTarget found = resolve_host_path(canonical_path("SUB\\MENU.SCR", host_current_directory));
     EXPECT_EQ(found.error, 0);
@@ -191,7 +199,7 @@ TEST_F(DosHost, NothingOutsideTheWorkingDirectoryIsReachedOnceItIsTaken) {
     // A working directory removed during the run takes no new files, here or anywhere else.
     host::reset_system_calls();
     enter("gone");
-    fs::remove(dir.at("gone"));
+    fs::remove(dir.file("gone"));
     EXPECT_EQ(error_of([] { open_output("X.TXT", 1); }), 76);
     EXPECT_FALSE(dir.exists("X.TXT"));
 }
@@ -208,10 +216,10 @@ TEST_F(DosHost, DosNameOfAHostPath) {
     std::string fits = "sub";
     for (std::size_t i = 0; i < levels; ++i) fits += "/ABCDEFGH";
     const std::string beyond = fits + "/ABCDEFGH";
-    fs::create_directories(dir.at(beyond));
+    fs::create_directories(dir.file(beyond));
     const std::vector<HostPathCase> cases = {
         {"sub/menu.v2.scr", "\\SUB\\MENUV2~1.SCR"},
-        {dir.at("sub/menu.v2.scr"), "\\SUB\\MENUV2~1.SCR"},
+        {dir.file("sub/menu.v2.scr"), "\\SUB\\MENUV2~1.SCR"},
         {"./sub/../sub//menu.v2.scr", "\\SUB\\MENUV2~1.SCR"},
         {".", ""},
         {"sub/none", std::nullopt},

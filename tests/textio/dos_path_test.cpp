@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "support/error_of.h"
 
 namespace textio {
 namespace {
 
-using testing::error_of;
+using test_support::error_of;
 
 // Drive C: with the current directory \DATA; no other drive.
 std::optional<std::vector<std::string>> data_directory(char drive) {

@@ -14,7 +14,7 @@ namespace {
 using namespace textio_test;
 
 int status_of(void (*program)()) {
-    textio::reset_run_state();
+    textio::reset_library();
     return textio::run_started_program(program);
 }
 

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "error_of.h"
+#include "support/error_of.h"
 
 namespace textio {
 namespace {
+
+using test_support::error_of;
 
 class StringSource final : public BlockSource {
   public:

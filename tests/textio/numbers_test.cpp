@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
-#include "error_of.h"
+#include "support/declared_lengths.h"
+#include "support/error_of.h"
 #include "textio/text_value.h"
 
 namespace {
+
+using test_support::error_of;
 
 struct RoundCase {
     double value;
@@ -38,15 +41,13 @@ TEST(NumbersToInteger, OutsideSixteenBitsRaises6) {
 }
 
 TEST(NumbersDeclaredLength, TextValueThenToInteger) {
-    struct Case {
-        const char* text;
-        std::int16_t expected;
-    };
-    const Case cases[] = {{" 3.5", 4}, {" 2.5", 2}, {" 0.4", 0}, {"", 0}, {" &H10", 16}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(textio::to_integer(textio::text_value(c.text)), c.expected) << c.text;
+    for (const auto& c : test_support::declared_lengths) {
+        EXPECT_EQ(textio::to_integer(textio::text_value(c.text)), c.length) << c.text;
     }
-    EXPECT_EQ(error_of([] { textio::to_integer(textio::text_value(" 40000")); }), 6);
+    auto overflowing = [] {
+        textio::to_integer(textio::text_value(test_support::overflowing_length));
+    };
+    EXPECT_EQ(error_of(overflowing), 6);
 }
 
 TEST(NumbersArithmetic, SixteenBitResultsThatFit) {

@@ -5,10 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "error_of.h"
 #include "string_space_fixture.h"
+#include "support/error_of.h"
 
 namespace {
+
+using test_support::error_of;
 
 using textio::Text;
 

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "error_of.h"
 #include "string_space_fixture.h"
+#include "support/error_of.h"
 #include "textio/numbers.h"
 
 namespace {
+
+using test_support::error_of;
 
 using textio::Text;
 

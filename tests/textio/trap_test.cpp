@@ -56,7 +56,7 @@ TEST(Trap, ArmRunResumeAndDisarm) {
     ASSERT_TRUE(enter_error_trap(pending));
     set_step(8);
     try {
-        disarm_error_trap_and_rethrow();
+        disarm_error_trap();
         FAIL() << "disarming a running trap must raise the pending error";
     } catch (const RuntimeError& error) {
         EXPECT_EQ(error.number(), 62);

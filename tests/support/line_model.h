@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace fuzz_model {
+namespace test_support {
 
 struct LineReader {
     std::string bytes;
@@ -56,6 +56,7 @@ struct LineReader {
 struct Line {
     std::string text;
     std::size_t start;  // 0-based index of its first byte
+    std::size_t end;    // 0-based index of the byte after its terminator
 };
 
 /// Every line up to the end of the file, with where each begins.
@@ -66,8 +67,8 @@ inline std::vector<Line> lines_of(const std::string& bytes) {
         std::size_t start = reader.next;
         auto line = reader.read_line();
         if (!line) return lines;
-        lines.push_back({*line, start});
+        lines.push_back({*line, start, reader.next});
     }
 }
 
-}  // namespace fuzz_model
+}  // namespace test_support

@@ -3,9 +3,11 @@
 
 #include "textio/errors.h"
 
+namespace test_support {
+
 /// The number of the run-time error that `action` raises, or 0 when it raises none.
 template <typename Action>
-int error_of(Action action) {
+int error_of(Action&& action) {
     try {
         action();
     } catch (const textio::RuntimeError& error) {
@@ -13,3 +15,5 @@ int error_of(Action action) {
     }
     return 0;
 }
+
+}  // namespace test_support
