@@ -12,6 +12,7 @@
 #include "textio/console.h"
 #include "textio/directory_lock.h"
 #include "textio/ends.h"
+#include "textio/prompt_input.h"
 #include "textio/screen.h"
 #include "textio/trap.h"
 

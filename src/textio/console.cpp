@@ -31,18 +31,21 @@ bool restore_registered = false;
 constexpr std::string_view key_labels =
     "Ins insert  Esc erase  ^End cut  ^Left ^Right word  Home End  Enter accept  ^T off";
 
-bool redirected() {
-    return !console_state().setup.output_is_console;
+// The text goes out in the stream form: to a redirected output, or to a terminal that cannot
+// address the cursor, where progress texts follow each other as they do in a file.
+bool streamed() {
+    const ConsoleSetup& setup = console_state().setup;
+    return !setup.output_is_console || !setup.addressable;
 }
 
 int column_now() {
     ConsoleState& c = console_state();
-    return redirected() ? c.stream.column() : c.screen.column();
+    return streamed() ? c.stream.column() : c.screen.column();
 }
 
 void put_char(unsigned char ch) {
     ConsoleState& c = console_state();
-    if (redirected()) {
+    if (streamed()) {
         c.stream.write_char(ch);
     } else {
         c.screen.write_char(ch);
@@ -51,7 +54,7 @@ void put_char(unsigned char ch) {
 
 void end_line_now() {
     ConsoleState& c = console_state();
-    if (redirected()) {
+    if (streamed()) {
         c.stream.end_line();
     } else {
         c.screen.end_line();
@@ -62,7 +65,7 @@ void put_item(std::string_view item) {
     if (item.empty()) return;
     if (starts_new_line(item.size(), column_now())) end_line_now();
     ConsoleState& c = console_state();
-    if (redirected()) {
+    if (streamed()) {
         c.stream.write_text(item);
     } else {
         c.screen.write_text(item);
@@ -72,7 +75,7 @@ void put_item(std::string_view item) {
 
 void send_screen(ConsoleState& c) {
     if (!c.renderer) return;
-    if (c.setup.owns_terminal && take_resized()) c.renderer->resize(terminal_size(c.setup.out_fd));
+    if (c.setup.owns_terminal && take_repaint()) c.renderer->resize(terminal_size(c.setup.out_fd));
     std::string frame = c.renderer->frame(c.screen);
     if (!frame.empty()) write_all(c.setup.out_fd, frame);
     if (c.setup.owns_terminal && c.renderer->drawn()) {
@@ -105,11 +108,14 @@ void console_start_on(const ConsoleSetup& setup) {
     c.restored = false;
     c.last_sent = {};
     c.renderer.reset();
-    c.terminal_echo.reset();
-    if (setup.output_is_console) c.renderer.emplace(setup.size, setup.utf8);
-    if (!setup.output_is_console && setup.echo_fd >= 0) {
-        c.terminal_echo =
-            std::make_unique<TerminalLineEcho>(setup.echo_fd, setup.size.columns, setup.utf8);
+    c.line_echo.reset();
+    bool echo_elsewhere = !setup.output_is_console && setup.echo_fd >= 0;
+    if (setup.output_is_console && setup.addressable) {
+        c.renderer.emplace(setup.size, setup.utf8);
+    } else if (echo_elsewhere && setup.addressable) {
+        c.line_echo = std::make_unique<AddressedLineForm>(setup.size.columns, setup.utf8);
+    } else if (echo_elsewhere || setup.output_is_console) {
+        c.line_echo = std::make_unique<PlainLineForm>(setup.utf8);
     }
 }
 
@@ -121,6 +127,7 @@ void console_start(int argc, char** argv) {
     setup.output_is_console = output_tty;
     for (int i = 1; i < argc; ++i) setup.arguments.emplace_back(argv[i]);
     setup.utf8 = locale_is_utf8();
+    setup.addressable = addresses_cursor(std::getenv("TERM"));
     // A reader that went away must not end the program; its text is lost, as on a screen.
     std::signal(SIGPIPE, SIG_IGN);
     int modes = mode_terminal(input_tty, output_tty);
@@ -143,8 +150,9 @@ void console_start(int argc, char** argv) {
 
 void console_send(bool now) {
     ConsoleState& c = console_state();
-    // With nothing drawn on a terminal, only the amount of waiting text decides.
-    if (!now && !c.renderer && c.stream.pending_size() <= stream_hold) return;
+    // Redirected output waits only by its amount; a terminal, drawn or plain, is sent to at
+    // a bounded rate, so that its user sees the progress.
+    if (!now && !c.setup.output_is_console && c.stream.pending_size() <= stream_hold) return;
     auto time = std::chrono::steady_clock::now();
     bool due = now || time - c.last_sent >= send_interval;
     // Redirected text only waits while it is small.
@@ -161,9 +169,9 @@ void console_send(bool now) {
 void console_restore() {
     ConsoleState& c = console_state();
     if (c.restored) return;
+    if (c.line_echo && c.line_echo->line_open()) console_echo(c.line_echo->end_line());
     console_send(true);
     c.restored = true;
-    if (c.terminal_echo && c.terminal_echo->line_open()) c.terminal_echo->end_line();
     if (c.renderer && c.renderer->drawn() && !c.setup.owns_terminal) {
         char park[48];
         write_all(c.setup.out_fd,
@@ -171,7 +179,7 @@ void console_restore() {
     }
     if (c.setup.owns_terminal) restore_terminal();
     c.renderer.reset();
-    c.terminal_echo.reset();
+    c.line_echo.reset();
     if (c.setup.echo_fd >= 0 && c.setup.owns_terminal) close(c.setup.echo_fd);
     c.setup.echo_fd = -1;
 }
@@ -243,7 +251,7 @@ void console_flush() {
 }
 
 bool output_redirected() {
-    return redirected();
+    return !console_state().setup.output_is_console;
 }
 
 bool input_redirected() {
@@ -256,6 +264,7 @@ void wait_for_key() {
         console_send(true);
         return;
     }
+    console_ready_keys();
     timespec pause{0, key_wait_pause_ns};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
@@ -264,6 +273,22 @@ void wait_for_key() {
     console_send(true);
     FdByteSource source(c.setup.in_fd, [] { console_send(true); });
     c.keys.read(source);
+}
+
+void console_echo(std::string_view bytes) {
+    ConsoleState& c = console_state();
+    if (c.setup.output_is_console) {
+        c.stream.write_text(bytes);
+        console_send(true);
+    } else if (c.setup.echo_fd >= 0) {
+        write_all(c.setup.echo_fd, bytes);
+    }
+}
+
+void console_ready_keys() {
+    ConsoleState& c = console_state();
+    // Modes that cannot be set leave the keys cooked; a terminal that is gone ends the input.
+    if (c.setup.owns_terminal && c.setup.input_is_console) take_keyboard();
 }
 
 void toggle_key_labels() {

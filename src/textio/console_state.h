@@ -1,13 +1,13 @@
-// The console's one state and the way to run it on given file descriptors (tests use pipes).
-// Only the console's own files and its tests include this.
+// The console's one state, shared by the console operations and prompt_input.
+// Only the console's own files and their tests include this.
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <string>
-#include <vector>
+#include <string_view>
 
+#include "textio/console.h"
 #include "textio/echo_view.h"
 #include "textio/keyboard.h"
 #include "textio/renderer.h"
@@ -16,30 +16,13 @@
 
 namespace textio {
 
-/// How the console is wired to the outside.
-struct ConsoleSetup {
-    int in_fd = 0;
-    int out_fd = 1;
-    /// Standard input is the keyboard: keys are decoded from a terminal's bytes.
-    bool input_is_console = true;
-    /// Standard output is the screen: the model is drawn on out_fd.
-    bool output_is_console = true;
-    /// The terminal that shows the typed line while standard output is redirected; -1 for none.
-    int echo_fd = -1;
-    /// The real process's terminal: its modes were taken and every exit path gives them back.
-    bool owns_terminal = false;
-    TerminalSize size;
-    bool utf8 = true;
-    /// The command line after the program's name.
-    std::vector<std::string> arguments;
-};
-
 struct ConsoleState {
     ConsoleSetup setup;
     ScreenModel screen;
     StreamForm stream;
     std::optional<Renderer> renderer;
-    std::unique_ptr<TerminalLineEcho> terminal_echo;
+    /// The typed line on a terminal that does not show the model; null when the model shows it.
+    std::unique_ptr<LineEchoForm> line_echo;
     KeyReader keys;
     bool labels_shown = false;
     bool restored = false;
@@ -53,12 +36,17 @@ inline ConsoleState& console_state() {
     return the_console;
 }
 
-/// Starts the console afresh on the given wiring, forgetting any earlier state.
-void console_start_on(const ConsoleSetup& setup);
-
 /// Sends what changed to the terminal and the redirected output: at once when `now`, otherwise
 /// only if the last sending is long enough ago (printing in a loop must not flood the terminal).
 void console_send(bool now);
+
+/// Sends bytes of the line echo to its terminal: the echo terminal, or the screen's own terminal
+/// in order with the console text.
+void console_echo(std::string_view bytes);
+
+/// Takes the terminal's modes for reading keys, if they are not taken yet (a run started in
+/// the background took none).
+void console_ready_keys();
 
 /// Switches the key labels on row 25 on or off.
 void toggle_key_labels();

@@ -2,19 +2,14 @@
 
 #include <algorithm>
 
+#include "textio/escapes.h"
 #include "textio/glyphs.h"
-#include "textio/terminal.h"
 
 namespace textio {
 
 namespace {
 
 constexpr int width = ScreenModel::width;
-
-void append_move(std::string& out, int count, char final) {
-    if (count <= 0) return;
-    out += "\x1b[" + std::to_string(count) + final;
-}
 
 }  // namespace
 
@@ -69,15 +64,40 @@ void ScreenEcho::write(std::string_view text) {
     for (char c : text) screen_.write_char(static_cast<unsigned char>(c));
 }
 
-TerminalLineEcho::TerminalLineEcho(int fd, int columns, bool utf8)
-    : fd_(fd), columns_(std::max(columns, 1)), utf8_(utf8) {}
+std::string LineEchoForm::end_line() {
+    // Text written after the line stays; drawing the line again would erase it.
+    std::string out = text_after_ ? std::string() : to_end();
+    out += "\r\n";
+    forget();
+    open_ = false;
+    text_after_ = false;
+    return out;
+}
+
+std::string LineEchoForm::write(std::string_view text) {
+    std::string out;
+    for (char c : text) out += glyph(static_cast<unsigned char>(c), utf8_);
+    open_ = true;
+    text_after_ = true;
+    return out;
+}
+
+AddressedLineForm::AddressedLineForm(int columns, bool utf8)
+    : LineEchoForm(utf8), columns_(std::max(columns, 1)) {}
+
+std::string AddressedLineForm::show(std::string_view line, std::size_t position) {
+    line_.assign(line);
+    opened();
+    return compose(line, position);
+}
 
 // Up to the echo's first row, erase from there, write the line, then back to the cursor's place.
 // Erasing before writing keeps a character in the last column from being erased with the rest.
-std::string TerminalLineEcho::compose(std::string_view line, std::size_t position) {
+std::string AddressedLineForm::compose(std::string_view line, std::size_t position) {
     std::string out;
-    append_move(out, cursor_row_, 'A');
-    out += "\r\x1b[J";
+    escape::cursor_up(out, cursor_row_);
+    out += '\r';
+    out += escape::erase_below;
     for (char c : line) out += glyph(static_cast<unsigned char>(c), utf8_);
     std::size_t w = static_cast<std::size_t>(columns_);
     // A full last row leaves the terminal's cursor in its last column, on that row.
@@ -86,45 +106,61 @@ std::string TerminalLineEcho::compose(std::string_view line, std::size_t positio
     if (row > end_row) {
         out += "\r\n";
     } else {
-        append_move(out, end_row - row, 'A');
+        escape::cursor_up(out, end_row - row);
         out += '\r';
-        append_move(out, static_cast<int>(position % w), 'C');
+        escape::cursor_right(out, static_cast<int>(position % w));
     }
     cursor_row_ = row;
     return out;
 }
 
-void TerminalLineEcho::show(std::string_view line, std::size_t position) {
-    line_.assign(line);
-    open_ = true;
-    text_after_ = false;
-    write_all(fd_, compose(line, position));
-}
-
-void TerminalLineEcho::to_end() {
-    write_all(fd_, compose(line_, line_.size()));
-}
-
-void TerminalLineEcho::end_line() {
-    // Text written after the line stays; drawing the line again would erase it.
-    if (!text_after_) to_end();
-    write_all(fd_, "\r\n");
+void AddressedLineForm::forget() {
     line_.clear();
     cursor_row_ = 0;
-    open_ = false;
-    text_after_ = false;
 }
 
-void TerminalLineEcho::write(std::string_view text) {
-    std::string out;
+void PlainLineForm::put(std::string& out, std::string_view text) const {
     for (char c : text) out += glyph(static_cast<unsigned char>(c), utf8_);
-    write_all(fd_, out);
-    open_ = true;
-    text_after_ = true;
 }
 
-void TerminalLineEcho::bell() {
-    write_all(fd_, "\a");
+// To where the old and the new line first differ, the new line from there, blanks over what the
+// old line had more, then back to the position. An unchanged line only moves the cursor.
+std::string PlainLineForm::show(std::string_view line, std::size_t position) {
+    std::size_t same = 0;
+    while (same < line.size() && same < shown_.size() && line[same] == shown_[same]) ++same;
+    std::size_t to = std::min(position, line.size());
+    bool unchanged = same == line.size() && same == shown_.size();
+    std::size_t from = unchanged ? to : same;
+    std::string out;
+    move(out, from);
+    if (!unchanged) {
+        put(out, line.substr(from));
+        std::size_t end = std::max(line.size(), shown_.size());
+        out.append(end - line.size(), ' ');
+        out.append(end - to, '\b');
+    }
+    shown_.assign(line);
+    cursor_ = to;
+    opened();
+    return out;
+}
+
+// Left by BS, right by writing again the characters the terminal already shows.
+void PlainLineForm::move(std::string& out, std::size_t to) {
+    if (to < cursor_) out.append(cursor_ - to, '\b');
+    if (to > cursor_) put(out, std::string_view(shown_).substr(cursor_, to - cursor_));
+    cursor_ = to;
+}
+
+std::string PlainLineForm::to_end() {
+    std::string out;
+    move(out, shown_.size());
+    return out;
+}
+
+void PlainLineForm::forget() {
+    shown_.clear();
+    cursor_ = 0;
 }
 
 }  // namespace textio

@@ -1,8 +1,9 @@
-// Where the line editor shows the typed line: on the screen model, on the controlling terminal
-// when standard output is redirected, or nowhere.
+// Where the line editor shows the typed line: on the screen model, on a terminal by the bytes
+// a form composes, or nowhere.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,28 +63,88 @@ class ScreenEcho : public EchoView {
     std::size_t shown_ = 0;
 };
 
-/// The line on a terminal whose contents we do not track (the controlling terminal while standard
-/// output goes elsewhere): redrawn in place from the start of the row the echo began on.
-class TerminalLineEcho : public EchoView {
+/// Composes the bytes that show the typed line on a terminal whose contents the program does
+/// not track (the controlling terminal while standard output goes elsewhere, or a terminal that
+/// cannot address the cursor). The caller sends them.
+class LineEchoForm {
   public:
-    TerminalLineEcho(int fd, int columns, bool utf8);
-    void show(std::string_view line, std::size_t position) override;
-    void to_end() override;
-    void end_line() override;
-    void write(std::string_view text) override;
-    void bell() override;
-    /// The bytes `show` sends, for a terminal `columns` wide.
-    std::string compose(std::string_view line, std::size_t position);
+    virtual ~LineEchoForm() = default;
+    /// The whole line with the cursor at `position`.
+    virtual std::string show(std::string_view line, std::size_t position) = 0;
+    /// The cursor after the line's last character.
+    virtual std::string to_end() = 0;
+    /// Ends the line the answer was typed on; text written after it stays.
+    std::string end_line();
+    /// Text at the cursor ("*Break*").
+    std::string write(std::string_view text);
+    /// Whether a line has been shown and not yet ended.
     bool line_open() const { return open_; }
 
-  private:
-    int fd_;
-    int columns_;
+  protected:
+    explicit LineEchoForm(bool utf8) : utf8_(utf8) {}
+    /// Forgets the line once it is ended.
+    virtual void forget() = 0;
+    void opened() {
+        open_ = true;
+        text_after_ = false;
+    }
     bool utf8_;
-    std::string line_;
-    int cursor_row_ = 0;  // rows below the echo's first row
+
+  private:
     bool open_ = false;
     bool text_after_ = false;
+};
+
+/// The line redrawn in place with cursor movements, from the start of the row the echo began on.
+class AddressedLineForm : public LineEchoForm {
+  public:
+    AddressedLineForm(int columns, bool utf8);
+    std::string show(std::string_view line, std::size_t position) override;
+    std::string to_end() override { return compose(line_, line_.size()); }
+
+  private:
+    std::string compose(std::string_view line, std::size_t position);
+    void forget() override;
+
+    int columns_;
+    std::string line_;
+    int cursor_row_ = 0;  // rows below the echo's first row
+};
+
+/// The line with plain characters only, for a terminal without cursor addressing: the cursor
+/// goes left by BS and right by writing the characters again, and a shorter line blanks the
+/// rest, so Backspace at the end of the line is BS, blank, BS.
+class PlainLineForm : public LineEchoForm {
+  public:
+    explicit PlainLineForm(bool utf8) : LineEchoForm(utf8) {}
+    std::string show(std::string_view line, std::size_t position) override;
+    std::string to_end() override;
+
+  private:
+    void forget() override;
+    void put(std::string& out, std::string_view text) const;
+    void move(std::string& out, std::size_t to);
+
+    std::string shown_;
+    std::size_t cursor_ = 0;
+};
+
+/// Sends what a form composes through `send`.
+class SentEcho : public EchoView {
+  public:
+    SentEcho(LineEchoForm& form, std::function<void(std::string_view)> send)
+        : form_(form), send_(std::move(send)) {}
+    void show(std::string_view line, std::size_t position) override {
+        send_(form_.show(line, position));
+    }
+    void to_end() override { send_(form_.to_end()); }
+    void end_line() override { send_(form_.end_line()); }
+    void write(std::string_view text) override { send_(form_.write(text)); }
+    void bell() override { send_("\a"); }
+
+  private:
+    LineEchoForm& form_;
+    std::function<void(std::string_view)> send_;
 };
 
 }  // namespace textio

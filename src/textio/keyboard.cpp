@@ -65,15 +65,15 @@ bool is_final_byte(int byte) {
 
 int FdByteSource::next(int timeout_ms) {
     for (;;) {
-        if (timeout_ms >= 0) {
-            pollfd p{fd_, POLLIN, 0};
-            int ready = poll(&p, 1, timeout_ms);
-            if (ready < 0 && errno == EINTR) {
-                if (on_interrupt_) on_interrupt_();
-                continue;
-            }
-            if (ready == 0) return timed_out;
+        // Also without a timeout: poll wakes up for a signal even when the handler restarts
+        // slow calls, so a resize or a continue is drawn while a key is awaited.
+        pollfd p{fd_, POLLIN, 0};
+        int ready = poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
+        if (ready < 0 && errno == EINTR) {
+            if (on_interrupt_) on_interrupt_();
+            continue;
         }
+        if (ready == 0) return timed_out;
         unsigned char byte = 0;
         ssize_t n = ::read(fd_, &byte, 1);
         if (n == 1) return byte;
@@ -109,15 +109,18 @@ int KeyReader::read(ByteSource& source) {
     return byte;
 }
 
-// After ESC: CSI (ESC [) and SS3 (ESC O) run to their final byte; anything else, or nothing
-// within the wait, was the Esc key by itself.
+// After ESC: CSI (ESC [) and SS3 (ESC O) run to their final byte. Nothing within the wait was
+// the Esc key by itself, and so was a second ESC, which starts a key of its own. Any other byte
+// came with the ESC as one key (Alt+letter on most terminals): a key without an action, so that
+// Alt+x rings the bell instead of erasing the line and typing x.
 int KeyReader::read_escape(ByteSource& source) {
     int introducer = source.next(escape_wait_ms);
     if (introducer == ByteSource::timed_out || introducer == ByteSource::ended) return key::escape;
-    if (introducer != '[' && introducer != 'O') {
+    if (introducer == key::escape) {
         held_ = introducer;
         return key::escape;
     }
+    if (introducer != '[' && introducer != 'O') return key::unknown;
     std::string sequence(1, static_cast<char>(introducer));
     for (;;) {
         int byte = source.next(escape_wait_ms);

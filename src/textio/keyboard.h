@@ -19,7 +19,7 @@ class ByteSource {
 };
 
 /// Bytes from a file descriptor, read one at a time. `on_interrupt` runs when a signal breaks a
-/// wait (a resized terminal is drawn again that way).
+/// wait (a resized or continued terminal is drawn again that way).
 class FdByteSource : public ByteSource {
   public:
     FdByteSource(int fd, std::function<void()> on_interrupt = {})

@@ -26,7 +26,7 @@ constexpr int down = 31;
 
 /// Keys with no control character of their own.
 constexpr int del = 0x153;
-constexpr int unknown = 0x100;  // a sequence the editor has no action for
+constexpr int unknown = 0x100;  // a sequence, or ESC with a byte (Alt+key), without an action
 /// Not a key: the input has ended.
 constexpr int end_of_input = -1;
 

@@ -1,4 +1,6 @@
 // prompt_input: the prompt, the line editor on keys or on redirected bytes, and the item parse.
+#include "textio/prompt_input.h"
+
 #include <string>
 
 #include "textio/console.h"
@@ -12,13 +14,18 @@ namespace textio {
 
 namespace {
 
-NoEcho nowhere;
+// The views a read may use; the one that fits the console is made.
+struct Views {
+    std::optional<ScreenEcho> screen;
+    std::optional<SentEcho> sent;
+    NoEcho nowhere;
+};
 
-EchoView& echo_view(std::optional<ScreenEcho>& screen_echo) {
+EchoView& echo_view(Views& views) {
     ConsoleState& c = console_state();
-    if (c.setup.output_is_console) return screen_echo.emplace(c.screen);
-    if (c.terminal_echo) return *c.terminal_echo;
-    return nowhere;
+    if (c.setup.output_is_console && c.setup.addressable) return views.screen.emplace(c.screen);
+    if (c.line_echo) return views.sent.emplace(*c.line_echo, console_echo);
+    return views.nowhere;
 }
 
 // A key from the keyboard, or a byte of the redirected input taken as it is.
@@ -45,10 +52,12 @@ int next_key() {
 
 std::string read_edited_line() {
     ConsoleState& c = console_state();
-    std::optional<ScreenEcho> screen_echo;
-    EchoView& view = echo_view(screen_echo);
+    Views views;
+    EchoView& view = echo_view(views);
     LineEditor editor;
     for (;;) {
+        // A run in the background stops here until it has the terminal; then it is drawn anew.
+        console_ready_keys();
         console_send(true);
         int key = next_key();
         if (key == key::end_of_input) raise_error(error::input_past_end);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "textio/escapes.h"
 #include "textio/glyphs.h"
 
 namespace textio {
@@ -10,19 +11,20 @@ namespace {
 
 constexpr unsigned char blank = ' ';
 
-void append_number(std::string& out, int n) {
-    out += std::to_string(n);
-}
-
-void append_cup(std::string& out, int row, int column) {
-    out += "\x1b[";
-    append_number(out, row);
-    out += ';';
-    append_number(out, column);
-    out += 'H';
+// The first of `shown` consecutive places (1-based) that holds `at`, as near the first as can be.
+int first_shown(int shown, int at) {
+    return std::max(1, at - shown + 1);
 }
 
 }  // namespace
+
+Viewport viewport_for(TerminalSize size, int cursor_row, int cursor_column) {
+    int rows = std::clamp(size.rows, 1, ScreenModel::height);
+    int columns = std::clamp(size.columns, 1, ScreenModel::width);
+    // The visible cursor of a full row (column 81) is in column 80.
+    int column = std::min(cursor_column, ScreenModel::width);
+    return Viewport{first_shown(rows, cursor_row), first_shown(columns, column)};
+}
 
 Renderer::Renderer(TerminalSize size, bool utf8) : size_(size), utf8_(utf8) {}
 
@@ -43,10 +45,15 @@ unsigned char& Renderer::shown(int row, int column) {
     return shown_[(row - 1) * ScreenModel::width + (column - 1)];
 }
 
+// The model's cell at a terminal place, through the viewport.
+unsigned char Renderer::wanted(const ScreenModel& model, int row, int column) const {
+    return model.cell(view_.top + row - 1, view_.left + column - 1);
+}
+
 std::string Renderer::frame(const ScreenModel& model) {
     std::string out;
-    bool repaint = full_;
-    if (repaint) {
+    view_ = viewport_for(size_, model.row(), model.column());
+    if (full_) {
         begin_full(out, model);
     } else {
         catch_up_scrolls(out, model);
@@ -57,19 +64,25 @@ std::string Renderer::frame(const ScreenModel& model) {
         bells_ = model.bell_count();
         out += '\a';
     }
-    int row = std::min(model.row(), shown_rows());
-    int column = std::min({model.column(), ScreenModel::width, shown_columns()});
+    int row = model.row() - view_.top + 1;
+    int column = std::min(model.column(), ScreenModel::width) - view_.left + 1;
+    row = std::min(row, shown_rows());
+    column = std::min(column, shown_columns());
     if (row >= 1 && column >= 1 && (cells_sent || row != cursor_row_ || column != cursor_column_)) {
         put_cursor(out, row, column);
     }
-    if (cells_sent) out = "\x1b[?25l" + out + "\x1b[?25h";
+    if (cells_sent) {
+        out.insert(0, escape::hide_cursor);
+        out += escape::show_cursor;
+    }
     if (!out.empty()) drawn_ = true;
     return out;
 }
 
 void Renderer::begin_full(std::string& out, const ScreenModel& model) {
-    out += has_region() ? "\x1b[1;24r" : "\x1b[r";
-    out += "\x1b[H\x1b[2J";
+    out += has_region() ? escape::window_region : escape::whole_region;
+    out += escape::home;
+    out += escape::erase_display;
     shown_.fill(blank);
     scrolls_ = model.scroll_count();
     cursor_row_ = cursor_column_ = 0;
@@ -77,13 +90,14 @@ void Renderer::begin_full(std::string& out, const ScreenModel& model) {
 }
 
 // A line feed at the foot of the scroll region moves rows 1 to 24 up on the terminal itself,
-// which is much cheaper than drawing them all again.
+// which is much cheaper than drawing them all again. A shorter window has no region; its rows
+// are drawn again where they changed.
 void Renderer::catch_up_scrolls(std::string& out, const ScreenModel& model) {
     std::uint32_t pending = model.scroll_count() - scrolls_;
     scrolls_ = model.scroll_count();
     if (pending == 0 || !has_region()) return;
     int lines = static_cast<int>(std::min<std::uint32_t>(pending, ScreenModel::window_rows));
-    append_cup(out, ScreenModel::window_rows, 1);
+    escape::cursor_to(out, ScreenModel::window_rows, 1);
     out.append(static_cast<std::size_t>(lines), '\n');
     auto window_end = shown_.begin() + ScreenModel::window_rows * ScreenModel::width;
     std::rotate(shown_.begin(), shown_.begin() + lines * ScreenModel::width, window_end);
@@ -94,31 +108,31 @@ void Renderer::catch_up_scrolls(std::string& out, const ScreenModel& model) {
 void Renderer::draw_row(std::string& out, const ScreenModel& model, int row) {
     int columns = shown_columns();
     int first = 1;
-    while (first <= columns && model.cell(row, first) == shown(row, first)) ++first;
+    while (first <= columns && wanted(model, row, first) == shown(row, first)) ++first;
     if (first > columns) return;
     int last = columns;
-    while (model.cell(row, last) == shown(row, last)) --last;
+    while (wanted(model, row, last) == shown(row, last)) --last;
     int text_end = columns;
-    while (text_end >= 1 && model.cell(row, text_end) == blank) --text_end;
+    while (text_end >= 1 && wanted(model, row, text_end) == blank) --text_end;
 
-    append_cup(out, row, first);
+    escape::cursor_to(out, row, first);
     // When the change reaches into the blank tail, erasing it is shorter than writing blanks.
     bool erase_tail = last > text_end;
     int write_end = erase_tail ? text_end : last;
     for (int column = first; column <= write_end; ++column) {
-        out += glyph(model.cell(row, column), utf8_);
+        out += glyph(wanted(model, row, column), utf8_);
     }
     if (erase_tail) {
-        out += "\x1b[K";
+        out += escape::erase_line_end;
         write_end = columns;
     }
     for (int column = first; column <= write_end; ++column)
-        shown(row, column) = model.cell(row, column);
+        shown(row, column) = wanted(model, row, column);
     cursor_row_ = cursor_column_ = 0;
 }
 
 void Renderer::put_cursor(std::string& out, int row, int column) {
-    append_cup(out, row, column);
+    escape::cursor_to(out, row, column);
     cursor_row_ = row;
     cursor_column_ = column;
 }

@@ -1,15 +1,5 @@
-// Puts the screen model on a real terminal with ECMA-48 sequences, sending only what changed.
-//
-// Sequences used:
-//   CUP     ESC [ row ; column H   cursor position (1-based)
-//   ED      ESC [ 2 J              erase the whole display (first frame and after a resize)
-//   EL      ESC [ K                erase to the end of the line
-//   DECSTBM ESC [ 1 ; 24 r         scroll region rows 1 to 24, so row 25 never scrolls;
-//           ESC [ r                the whole screen again (when the terminal is too short)
-//   DECTCEM ESC [ ? 25 l / h       hide the cursor while drawing, show it again
-//   LF                             at the foot of the scroll region: scrolls rows 1 to 24
-//   BEL                            the bell
-// The normal screen is used, never the alternate one, so the last screen stays visible.
+// Puts the screen model on a real terminal (the sequences are listed in textio/escapes.h),
+// sending only what changed.
 #pragma once
 
 #include <array>
@@ -17,23 +7,25 @@
 #include <string>
 
 #include "textio/screen.h"
+#include "textio/terminal_size.h"
 
 namespace textio {
 
-struct TerminalSize {
-    int rows = ScreenModel::height;
-    int columns = ScreenModel::width;
+/// The part of the model a terminal shows: its first model row and column.
+struct Viewport {
+    int top = 1;
+    int left = 1;
 };
 
-/// Where to leave the cursor when the program gives the terminal back: the row after the last
-/// one in use, or a line feed at the foot when that row is past the terminal's last.
-struct ParkPlace {
-    int row = 1;
-    bool line_feed = false;
-};
+/// The part of the model a window of `size` shows while the cursor is at (`cursor_row`,
+/// `cursor_column`): from the top left, unless the cursor is further down or right; then the
+/// cursor is on the window's last row or column and the window shows what is above and left of
+/// it, the way a pager keeps its current line in view. A window of 80 x 25 or more always shows
+/// the model from its top left.
+Viewport viewport_for(TerminalSize size, int cursor_row, int cursor_column);
 
 /// Keeps a copy of what the terminal shows and composes the bytes that make it show the model.
-/// The model sits at the top left; a smaller terminal shows the part that fits.
+/// A window smaller than the model is a viewport onto it that follows the cursor.
 class Renderer {
   public:
     Renderer(TerminalSize size, bool utf8);
@@ -45,12 +37,14 @@ class Renderer {
     ParkPlace park_place() const;
     /// Whether any frame has been composed, so the terminal holds our screen.
     bool drawn() const { return drawn_; }
+    Viewport viewport() const { return view_; }
 
   private:
     int shown_rows() const;
     int shown_columns() const;
     bool has_region() const { return size_.rows >= ScreenModel::height; }
     unsigned char& shown(int row, int column);
+    unsigned char wanted(const ScreenModel& model, int row, int column) const;
     void begin_full(std::string& out, const ScreenModel& model);
     void catch_up_scrolls(std::string& out, const ScreenModel& model);
     void draw_row(std::string& out, const ScreenModel& model, int row);
@@ -60,6 +54,8 @@ class Renderer {
     bool utf8_;
     bool full_ = true;
     bool drawn_ = false;
+    Viewport view_;
+    // What the terminal shows, by terminal row and column.
     std::array<unsigned char, ScreenModel::width * ScreenModel::height> shown_{};
     int cursor_row_ = 0;
     int cursor_column_ = 0;

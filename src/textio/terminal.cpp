@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string_view>
+
+#include "textio/escapes.h"
 
 namespace textio {
 
@@ -15,11 +18,15 @@ namespace {
 // Read by the signal handlers, hence plain values set before the handlers can see them.
 int mode_fd = -1;
 termios saved_modes;
+termios raw_modes;
+bool prepared = false;
 volatile std::sig_atomic_t modes_changed = 0;
+// The program reads keys, so its modes belong on the terminal whenever it is in the foreground.
+volatile std::sig_atomic_t raw_wanted = 0;
 int screen_fd = -1;
 volatile std::sig_atomic_t park_row = 0;  // 0: nothing drawn yet
 volatile std::sig_atomic_t park_line_feed = 0;
-volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t repaint = 0;
 
 constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
                                   SIGSEGV, SIGBUS, SIGFPE, SIGILL};
@@ -37,10 +44,9 @@ std::size_t put_number(char* out, int n) {
     return count;
 }
 
-std::size_t append(char* out, std::size_t at, const char* text) {
-    std::size_t n = std::strlen(text);
-    std::memcpy(out + at, text, n);
-    return at + n;
+std::size_t append(char* out, std::size_t at, std::string_view text) {
+    std::memcpy(out + at, text.data(), text.size());
+    return at + text.size();
 }
 
 void park_cursor() {
@@ -49,6 +55,23 @@ void park_cursor() {
     std::size_t n = compose_park(ParkPlace{park_row, park_line_feed != 0}, out);
     write_all(screen_fd, std::string_view(out, n));
     park_row = 0;
+}
+
+bool foreground(int fd) {
+    pid_t group = tcgetpgrp(fd);
+    // A terminal that is not the controlling one has no foreground group to be stopped by.
+    return group < 0 || group == getpgrp();
+}
+
+void set_modes(const termios& modes) {
+    while (tcsetattr(mode_fd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+    }
+}
+
+void give_back_modes() {
+    if (!modes_changed) return;
+    set_modes(saved_modes);
+    modes_changed = 0;
 }
 
 void on_ending_signal(int signal) {
@@ -60,31 +83,84 @@ void on_ending_signal(int signal) {
     raise(signal);
 }
 
+void install(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // Slow calls go on after the handler; a key wait polls, and poll wakes up all the same.
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+}
+
+// Back from a stop, or after a stop that did not happen: the modes again if the terminal is
+// ours now (a job continued in the background takes them when it next reads a key), and the
+// whole screen drawn again.
+void resume_terminal() {
+    if (raw_wanted && !modes_changed && foreground(mode_fd)) {
+        set_modes(raw_modes);
+        modes_changed = 1;
+    }
+    repaint = 1;
+}
+
+// A stop sent from outside (kill -TSTP, a job-control stop): the terminal is given back as it
+// was found and the process stops by the default action. In a process group that no shell
+// watches (orphaned), the system discards that stop and the program simply goes on.
+void on_stop(int) {
+    int saved_errno = errno;
+    park_cursor();
+    give_back_modes();
+    struct sigaction stop_by_default {};
+    stop_by_default.sa_handler = SIG_DFL;
+    sigemptyset(&stop_by_default.sa_mask);
+    sigaction(SIGTSTP, &stop_by_default, nullptr);
+    sigset_t stop_only;
+    sigemptyset(&stop_only);
+    sigaddset(&stop_only, SIGTSTP);
+    sigset_t before;
+    sigprocmask(SIG_UNBLOCK, &stop_only, &before);
+    raise(SIGTSTP);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    install(SIGTSTP, on_stop);
+    resume_terminal();
+    errno = saved_errno;
+}
+
+// Continued after any stop, also one by SIGSTOP or a background read.
+void on_continue(int) {
+    int saved_errno = errno;
+    resume_terminal();
+    errno = saved_errno;
+}
+
 void on_resize(int) {
-    resized = 1;
+    repaint = 1;
+}
+
+void install_unless_ignored(int signal, void (*handler)(int)) {
+    sigaction(signal, nullptr, &previous[signal]);
+    // A signal someone chose to ignore (nohup, a shell without job control) stays ignored.
+    if (previous[signal].sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
 }
 
 void install_handlers() {
-    for (int signal : ending_signals) {
-        struct sigaction action {};
-        action.sa_handler = on_ending_signal;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, nullptr, &previous[signal]);
-        // A signal someone chose to ignore (nohup) stays ignored.
-        if (previous[signal].sa_handler == SIG_IGN) continue;
-        sigaction(signal, &action, nullptr);
-    }
-    struct sigaction action {};
-    action.sa_handler = on_resize;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a key wait wakes up and draws the screen for the new size.
-    sigaction(SIGWINCH, &action, nullptr);
+    for (int signal : ending_signals) install_unless_ignored(signal, on_ending_signal);
+    sigaction(SIGTSTP, nullptr, &previous[SIGTSTP]);
+    if (previous[SIGTSTP].sa_handler != SIG_IGN) install(SIGTSTP, on_stop);
+    install(SIGCONT, on_continue);
+    install(SIGWINCH, on_resize);
 }
 
 }  // namespace
 
 std::size_t compose_park(ParkPlace place, char* out) {
-    std::size_t n = append(out, 0, "\x1b[r\x1b[?25h\x1b[");
+    std::size_t n = append(out, 0, escape::whole_region);
+    n = append(out, n, escape::show_cursor);
+    n = append(out, n, "\x1b[");
     n += put_number(out + n, place.row);
     n = append(out, n, ";1H");
     if (place.line_feed) n = append(out, n, "\r\n");
@@ -111,16 +187,29 @@ void write_all(int fd, std::string_view bytes) {
 }
 
 bool take_terminal(int fd) {
-    if (modes_changed) return true;
-    if (tcgetattr(fd, &saved_modes) != 0) return false;
-    termios raw = saved_modes;
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    mode_fd = fd;
-    install_handlers();
-    if (tcsetattr(fd, TCSANOW, &raw) != 0) return false;
+    if (!prepared) {
+        if (tcgetattr(fd, &saved_modes) != 0) return false;
+        raw_modes = saved_modes;
+        raw_modes.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
+        raw_modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+        raw_modes.c_cc[VMIN] = 1;
+        raw_modes.c_cc[VTIME] = 0;
+        mode_fd = fd;
+        raw_wanted = 1;
+        install_handlers();
+        prepared = true;
+    }
+    // In the background, setting the modes would stop the job; they wait for the first key.
+    if (foreground(fd)) return take_keyboard();
+    return true;
+}
+
+bool take_keyboard() {
+    if (!prepared || modes_changed) return true;
+    // From the background this stops the job until it is brought to the foreground.
+    while (tcsetattr(mode_fd, TCSANOW, &raw_modes) != 0) {
+        if (errno != EINTR) return false;
+    }
     modes_changed = 1;
     return true;
 }
@@ -132,17 +221,19 @@ void set_screen_park(int fd, ParkPlace place) {
 }
 
 void restore_terminal() {
+    raw_wanted = 0;
     park_cursor();
-    if (modes_changed) {
-        tcsetattr(mode_fd, TCSADRAIN, &saved_modes);
-        modes_changed = 0;
-    }
+    give_back_modes();
 }
 
-bool take_resized() {
-    if (!resized) return false;
-    resized = 0;
+bool take_repaint() {
+    if (!repaint) return false;
+    repaint = 0;
     return true;
+}
+
+bool addresses_cursor(const char* term) {
+    return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
 void discard_typeahead(int fd) {

@@ -6,7 +6,7 @@
 
 #include "converter/program.h"
 #include "converter/variables.h"
-#include "textio/console_state.h"
+#include "textio/console.h"
 #include "textio/ends.h"
 
 namespace test_support {

@@ -9,6 +9,7 @@ import sys
 import tempfile
 import time
 import unittest
+from itertools import count
 
 BINARY = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else "build/velpanel"
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -22,32 +23,53 @@ BANNER = [
     "",
 ]
 PROMPT = "Enter complete path and name of file to convert? "
+SERVERS = count()
+# How the job-control tests start the program: without the wrapper, since valgrind emulates
+# signals itself and does not stop for a SIGTSTP raised again by the program's handler.
+COMMAND = "'%s'" % BINARY
 
 
 class Pane:
     """One tmux server with one pane running velpanel under a small shell wrapper that records
     the terminal settings before and after, and the exit status."""
 
-    def __init__(self, width=80, height=25, args=(), files=None):
-        self.dir = tempfile.mkdtemp(prefix="velpanel-term-")
-        # Named after the pane's own directory: an object's id comes back once it is freed, and a
-        # server just killed on that socket may still be going away.
-        self.socket = "velpanel-test-%d-%s" % (os.getpid(), os.path.basename(self.dir))
+    def __init__(self, width=80, height=25, args=(), files=None, env="", raw=False):
+        """`env` goes before the command (such as "TERM=dumb" or "env -u TERM"); with `raw`
+        every byte the program sends to the terminal is kept in raw.bin."""
+        self.make_scratch(files)
+        quoted = " ".join("'%s'" % a for a in args)
+        wrapper = os.environ.get("VELPANEL_WRAPPER", "")
+        # The program starts once the pipe that keeps its bytes is attached.
+        gate = "while [ ! -e go ]; do sleep 0.02; done; " if raw else ""
+        script = (
+            "%sstty -a > before.txt; %s %s '%s' %s; echo $? > status.txt; stty -a > after.tmp; "
+            "mv after.tmp after.txt; exec sleep 60" % (gate, env, wrapper, BINARY, quoted)
+        )
+        self.start("-x", str(width), "-y", str(height), "sh", "-c", script)
+        if raw:
+            self.tmux("pipe-pane", "-o", "-t", "t", "cat > '%s'" % os.path.join(self.dir, "raw.bin"))
+            open(os.path.join(self.dir, "go"), "w").close()
+
+    def make_scratch(self, files):
+        self.dir = tempfile.mkdtemp(prefix="velpanel-term-",
+                                    dir=os.environ.get("TMPDIR") or None)
+        # A fresh name for every server: an object's id comes back once the object is gone.
+        self.socket = "velpanel-test-%d-%d" % (os.getpid(), next(SERVERS))
         for name, content in (files or {}).items():
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(content)
-        quoted = " ".join("'%s'" % a for a in args)
-        wrapper = os.environ.get("VELPANEL_WRAPPER", "")
-        script = (
-            "stty -a > before.txt; %s '%s' %s; echo $? > status.txt; stty -a > after.tmp; "
-            "mv after.tmp after.txt; exec sleep 60" % (wrapper, BINARY, quoted)
-        )
-        self.tmux("new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height),
-                  "-c", self.dir, "sh", "-c", script)
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
                               check=True, capture_output=True, text=True).stdout
+
+    def start(self, *args):
+        """Starts the server with its pane; a failed start leaves no scratch directory."""
+        try:
+            self.tmux("new-session", "-d", "-s", "t", "-c", self.dir, *args)
+        except BaseException:
+            self.close()
+            raise
 
     def rows(self):
         return self.tmux("capture-pane", "-p", "-t", "t").split("\n")
@@ -92,13 +114,31 @@ class Pane:
         return int(subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True,
                                   check=True).stdout.split()[0])
 
+    def cursor(self):
+        """Row and column of the pane's cursor, from 1."""
+        x, y = self.tmux("display-message", "-p", "-t", "t", "#{cursor_x} #{cursor_y}").split()
+        return int(y) + 1, int(x) + 1
+
+    def tty(self):
+        return self.tmux("display-message", "-p", "-t", "t", "#{pane_tty}").strip()
+
+    def settings_now(self):
+        """The pane terminal's settings as another process reads them."""
+        return subprocess.run(["stty", "-a", "-F", self.tty()], capture_output=True, text=True,
+                              check=True).stdout
+
     def read(self, name):
         with open(os.path.join(self.dir, name), "rb") as f:
             return f.read()
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-        shutil.rmtree(self.dir, ignore_errors=True)
+        # The pane's shell may still write a file while it goes away.
+        for _ in range(40):
+            shutil.rmtree(self.dir, ignore_errors=True)
+            if not os.path.exists(self.dir):
+                return
+            time.sleep(0.05)
 
 
 def sample():
@@ -106,11 +146,58 @@ def sample():
         return f.read()
 
 
+def process_state(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
+def wait_until(condition, what, timeout=30):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if condition():
+            return
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+class Shell(Pane):
+    """An interactive bash with job control in a pane, for runs in the background and stops."""
+
+    def __init__(self, files=None):
+        self.make_scratch(files)
+        self.start("-x", "80", "-y", "25", "env", "PS1=$ ", "bash", "--norc", "--noprofile", "-i")
+        self.wait_for(r"^\$$")
+        self.run("stty -a > before.txt")
+        self.wait_file("before.txt")
+
+    def run(self, command):
+        self.keys(command, literal=True)
+        self.keys("Enter")
+
+    def wait_file(self, name, timeout=30):
+        path = os.path.join(self.dir, name)
+        wait_until(lambda: os.path.exists(path) and os.path.getsize(path) > 0, name, timeout)
+        with open(path) as f:
+            return f.read()
+
+    def settings_unchanged(self):
+        self.run("stty -a > after.tmp; mv after.tmp after.txt")
+        return self.wait_file("after.txt") == self.wait_file("before.txt")
+
+    def background_pid(self):
+        return int(self.wait_file("pid.txt"))
+
+
 class TerminalTest(unittest.TestCase):
     def pane(self, **kw):
         p = Pane(**kw)
         self.addCleanup(p.close)
         return p
+
+    def shell(self, **kw):
+        s = Shell(**kw)
+        self.addCleanup(s.close)
+        return s
 
     def test_banner_prompt_editing_and_conversion(self):
         p = self.pane(files={"menu.scr": sample()})
@@ -165,11 +252,18 @@ class TerminalTest(unittest.TestCase):
         self.assertTrue(p.settings_unchanged())
 
     def test_larger_terminal_keeps_the_screen_top_left(self):
-        p = self.pane(width=120, height=40, args=["menu.scr"], files={"menu.scr": sample()})
-        p.wait_for("^File conversion complete\\.")
-        self.assertEqual(p.status(), 0)
-        self.assertEqual(p.rows()[:5], BANNER)
-        self.assertTrue(p.settings_unchanged())
+        screens = []
+        for width, height in ((80, 25), (120, 40)):
+            p = self.pane(width=width, height=height, args=["menu.scr"],
+                          files={"menu.scr": sample()})
+            p.wait_for("^File conversion complete\\.")
+            self.assertEqual(p.status(), 0)
+            self.assertTrue(p.settings_unchanged())
+            screens.append((p.rows()[:height], p.cursor()))
+        self.assertEqual(screens[0][0][:5], BANNER)
+        self.assertEqual(screens[1][0][:25], screens[0][0])
+        self.assertEqual(set(screens[1][0][25:]), {""})
+        self.assertEqual(screens[1][1], screens[0][1])
 
     def test_smaller_terminal_still_converts(self):
         p = self.pane(width=60, height=15, args=["menu.scr"], files={"menu.scr": sample()})
@@ -188,6 +282,158 @@ class TerminalTest(unittest.TestCase):
                 self.assertEqual(p.status(), 128 + number)
                 self.assertTrue(p.settings_unchanged())
                 self.assertEqual(p.read("slow.scr"), source)
+
+    def test_small_windows_show_the_outcome(self):
+        bad = b"!A,X\r\n--\r\n"
+        for width, height in ((80, 12), (40, 10)):
+            with self.subTest("%dx%d" % (width, height)):
+                done = self.pane(width=width, height=height, args=["menu.scr"],
+                                 files={"menu.scr": sample()})
+                self.assertEqual(done.status(), 0)
+                rows = [r for r in done.rows() if r.strip()]
+                self.assertEqual(rows[-2:], ["Writing line: 15",
+                                             "File conversion complete."[:width]])
+                fatal = self.pane(width=width, height=height, args=["bad.scr"],
+                                  files={"bad.scr": bad})
+                self.assertEqual(fatal.status(), 1)
+                self.assertIn("FATAL ERROR in line 1 : Invalid screen length."[:width],
+                              fatal.rows())
+                report = self.pane(width=width, height=height, args=["empty.scr"],
+                                   files={"empty.scr": b""})
+                report.wait_for("^Hit any key to return to system")
+                rows = report.rows()
+                at = rows.index("Hit any key to return to system")
+                self.assertEqual(report.cursor(), (at + 1, 32))
+                self.assertTrue(rows[at - 2].startswith("Input past end of file in line 21"[:width]))
+                report.key_after_pause("x")
+                self.assertEqual(report.status(), 2)
+                self.assertTrue(report.settings_unchanged())
+
+    def test_narrow_window_follows_the_typed_name(self):
+        p = self.pane(width=40, height=10, files={"menu.scr": sample()})
+        p.wait_for(re.escape(PROMPT[10:].rstrip()) + "$")
+        name = "a/rather/long/directory/name/" * 2 + "menu.scr"
+        p.keys(name, literal=True)
+        # Prompt and name take 49 + 66 characters: the cursor is in column 36 of the second row.
+        p.wait_for(re.escape(name[31:]) + "$")
+        row, column = p.cursor()
+        self.assertEqual(column, 36)
+        self.assertEqual(p.rows()[row - 1], (PROMPT + name)[80:])
+        # Home goes back to column 50 of the prompt's row: the window shows columns 11 to 50.
+        p.keys("Home")
+        wait_until(lambda: p.cursor()[1] == 40, "the cursor at the right edge")
+        self.assertEqual(p.rows()[p.cursor()[0] - 1], (PROMPT + name)[10:50])
+        p.keys("C-u")
+        p.keys("menu.scr", literal=True)
+        p.keys("Enter")
+        self.assertEqual(p.status(), 0)
+        self.assertIn("File conversion complete.", p.rows())
+        self.assertTrue(p.settings_unchanged())
+
+    def stopped_and_continued(self):
+        """A shell whose foreground velpanel, at the prompt, was stopped with SIGTSTP while
+        something else wrote on the terminal, and continued with fg."""
+        s = self.shell(files={"menu.scr": sample()})
+        s.run("clear; " + COMMAND)
+        s.wait_for(re.escape(PROMPT.rstrip()))
+        pid = s.program_pid()
+        raw = s.settings_now()
+        subprocess.run(["kill", "-TSTP", str(pid)], check=True)
+        wait_until(lambda: process_state(pid) == "T", "the stop")
+        s.wait_for(r"^\[1\]\+ +Stopped")
+        # Stopped, the terminal is as it was found.
+        self.assertNotEqual(s.settings_now(), raw)
+        with open(s.tty(), "w") as tty:
+            tty.write("scribble\r\n")
+        s.run("fg")
+        wait_until(lambda: s.settings_now() == raw, "the modes taken again")
+        s.wait_for(re.escape(PROMPT.rstrip()) + "$")
+        self.assertEqual(s.rows()[:6], BANNER + [PROMPT.rstrip()])
+        return s
+
+    def test_stop_and_continue_at_the_prompt(self):
+        s = self.stopped_and_continued()
+        s.keys("menu.sxx", literal=True)
+        s.keys("Left", "Left")
+        s.keys("cr", literal=True)
+        s.keys("Enter")
+        s.wait_for(r"^File conversion complete\.\n\$$")
+        rows = s.rows()
+        self.assertEqual(rows[:6], BANNER + [PROMPT + "menu.scr"])
+        self.assertEqual(rows[12], "File conversion complete.")
+        self.assertNotIn("scribble", s.text())
+        self.assertTrue(s.settings_unchanged())
+
+    def test_break_after_a_stop_and_continue(self):
+        s = self.stopped_and_continued()
+        s.keys("abc", literal=True)
+        s.keys("C-c")
+        s.wait_for("^Hit any key to return to system")
+        self.assertEqual(s.rows()[5], PROMPT + "abc*Break*")
+        s.key_after_pause("q")
+        s.wait_for(r"^\$$")
+        self.assertTrue(s.settings_unchanged())
+
+    def test_a_stop_the_system_discards_leaves_the_prompt_working(self):
+        # The pane's shell has no job control, so the program's process group is orphaned and
+        # the system discards the stop: the program goes on, and its keys stay raw.
+        p = self.pane()
+        p.wait_for(re.escape(PROMPT.rstrip()))
+        raw = p.settings_now()
+        subprocess.run(["kill", "-TSTP", str(p.program_pid())], check=True)
+        p.keys("abc", literal=True)
+        p.wait_for(re.escape(PROMPT + "abc") + "$")
+        self.assertEqual(p.settings_now(), raw)
+        p.keys("C-c")
+        p.wait_for("^Hit any key to return to system")
+        self.assertEqual(p.rows()[5], PROMPT + "abc*Break*")
+        p.key_after_pause("q")
+        self.assertEqual(p.status(), 130)
+        self.assertTrue(p.settings_unchanged())
+
+    def test_background_runs(self):
+        s = self.shell(files={"menu.scr": sample()})
+        # Needing no key, it runs to its end in the background.
+        s.run(COMMAND + " menu.scr & wait $!; echo $? > status.txt")
+        self.assertEqual(s.wait_file("status.txt").strip(), "0")
+        with open(os.path.join(HERE, "..", "..", "examples", "MENU.VSF"), "rb") as expected:
+            self.assertEqual(s.read("MENU.VSF"), expected.read())
+        self.assertTrue(s.settings_unchanged())
+        # At the prompt it needs the terminal: stopped until it is brought to the foreground.
+        os.remove(os.path.join(s.dir, "MENU.VSF"))
+        s.run("clear; %s & echo $! > pid.txt" % COMMAND)
+        pid = s.background_pid()
+        wait_until(lambda: process_state(pid) == "T", "the stop at the prompt")
+        s.run("fg")
+        s.wait_for(re.escape(PROMPT.rstrip()) + "$")
+        s.keys("menu.scr", literal=True)
+        s.keys("Enter")
+        s.wait_for(r"^File conversion complete\.\n\$$")
+        self.assertEqual(s.read("MENU.VSF")[:14], b"!MAIN,4,000076")
+        self.assertTrue(s.settings_unchanged())
+
+    def test_dumb_terminal_gets_the_stream_form(self):
+        transcript = subprocess.run([BINARY], input=b"menu.scr\r", capture_output=True,
+                                    cwd=os.path.dirname(SAMPLE)).stdout
+        for env in ("TERM=dumb", "env -u TERM"):
+            with self.subTest(env):
+                p = self.pane(files={"menu.scr": sample()}, env=env, raw=True)
+                p.wait_for(re.escape(PROMPT.rstrip()))
+                p.keys("menx", literal=True)
+                p.keys("BSpace")
+                p.keys("u.scr", literal=True)
+                p.keys("Enter")
+                self.assertEqual(p.status(), 0)
+                self.assertEqual(p.read("MENU.VSF")[:14], b"!MAIN,4,000076")
+                wait_until(lambda: p.read("raw.bin").endswith(b"complete.\r\r\n"), "the bytes")
+                sent = p.read("raw.bin")
+                self.assertNotIn(b"\x1b", sent)
+                # The terminal's own output processing puts a CR before each LF.
+                sent = sent.replace(b"\r\r\n", b"\r\n")
+                typed = b"menx\b \bu.scr"
+                at = transcript.index(b"? ") + 2
+                self.assertEqual(sent, transcript[:at] + typed + transcript[at:])
+                self.assertTrue(p.settings_unchanged())
 
 
 if __name__ == "__main__":

@@ -97,7 +97,10 @@ TEST(KeyboardDecode, LoneEscapeAndControlBytes) {
     const std::pair<std::string, std::vector<int>> cases[] = {
         {"\x1b", {key::escape}},
         {"\x1b\xff[A", {key::escape, '[', 'A'}},  // Esc, then later typing
-        {"\x1bx", {key::escape, 'x'}},            // Esc and a key in one burst
+        {"\x1bx", {key::unknown}},                // Alt+x: one key, without an action
+        {"\x1bxy", {key::unknown, 'y'}},
+        {"\x1b\x1bx", {key::escape, key::unknown}},
+        {"\x1b\xffx", {key::escape, 'x'}},  // Esc, then x typed later
         {"\x1b\x1b[D", {key::escape, key::left}},
         {"\x1b[\xff", {key::unknown}},  // a sequence cut short
         {"\x7f", {key::backspace}},     // what terminals send for Backspace

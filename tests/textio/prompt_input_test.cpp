@@ -1,4 +1,6 @@
 // prompt_input: the editor on keys and on redirected bytes, its echo, "Redo from start", Break.
+#include "textio/prompt_input.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -88,6 +90,7 @@ TEST(ConsolePrompt, KeysEditTheLineOnTheScreen) {
         {"abc\x7f\x7f\r", "a"},
         {"ab\x1b\x1b[Dx\r", "x"},  // Esc erases, Left at the start stays
         {"abc\x1b[A\x1b[B\r", "abc"},
+        {"abc\x1bx\x1b[Dd\r", "abd"},  // Alt+x keeps the line
     };
     for (const auto& [keys, item] : cases) {
         Console console(Output::screen, keys, true);
@@ -124,9 +127,13 @@ TEST(ConsolePrompt, RedoFromStartOnTheScreen) {
 }
 
 TEST(ConsolePrompt, RefusedKeysRingTheBellAndCtrlTShowsKeyLabels) {
-    Console console(Output::screen, std::string(256, 'x') + "\x1b[A\x14\r", true);
+    Console console(Output::screen,
+                    std::string(256, 'x') +
+                        "\x1b[A\x1b"
+                        "b\x14\r",
+                    true);
     prompt_input("N");
-    EXPECT_EQ(console.screen().bell_count(), 2u);
+    EXPECT_EQ(console.screen().bell_count(), 3u);
     EXPECT_NE(console.row(25), "");
     EXPECT_NE(console.sent().find('\a'), std::string::npos);
 }
@@ -151,6 +158,29 @@ TEST(ConsolePrompt, EchoOnTheTerminalFollowsAWrappedLine) {
     EXPECT_EQ(vt.row_text(1), "ok");
     EXPECT_EQ(vt.row_text(2), "");
     EXPECT_EQ(vt.row(), 2);
+}
+
+TEST(ConsolePrompt, ATerminalWithoutCursorAddressingGetsPlainText) {
+    Capture out;
+    Input in("menx\x7fu.scr\x1b[D\x1b[D\r");
+    ConsoleSetup setup;
+    setup.in_fd = in.fd();
+    setup.out_fd = out.fd();
+    setup.addressable = false;
+    console_start_on(setup);
+    clear_screen();
+    print_line("Banner");
+    for (int n = 1; n <= 2; ++n) {
+        cursor_to_column1();
+        print_text("Reading line:");
+        print_number(static_cast<std::int16_t>(n));
+    }
+    print_line();
+    EXPECT_EQ(std::string(prompt_input("Name").view()), "menu.scr");
+    console_flush();
+    EXPECT_EQ(out.contents(),
+              "Banner\r\nReading line: 1 Reading line: 2 \r\n"
+              "Name? menx\b \bu.scr\b\bcr\r\n");
 }
 
 // --- Break ------------------------------------------------------------------------------------

@@ -47,6 +47,11 @@ class VtEmulator {
             line_feed();
             return i + 1;
         }
+        if (c == '\b') {
+            column_ = std::max(column_ - 1, 1);
+            pending_ = false;
+            return i + 1;
+        }
         if (c == '\a') {
             ++bells_;
             return i + 1;
