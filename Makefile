@@ -54,8 +54,9 @@ fuzz: deps
 
 # Whole-program timings beside cp and the block I/O floor (not part of `make test`).
 bench: build
-	@cmake --build $(BUILD) --target bench block_floor -j $(JOBS)
+	@cmake --build $(BUILD) --target bench block_floor vsf_bench -j $(JOBS)
 	@$(BUILD)/bench/bench $(BUILD)/velpanel $(BUILD)/bench/block_floor
+	@$(BUILD)/bench/vsf_bench $(BUILD)/velpanel $(BUILD)/vsf
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

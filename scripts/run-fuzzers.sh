@@ -18,7 +18,7 @@ for target in "$@"; do
     status=0
     "$bindir/$target" "${args[@]}" "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) >"$log" 2>&1 ||
         status=$?
-    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done |==[0-9]+==ERROR|SUMMARY|artifact|conversion:|read_line:|text_value:)' "$log" || true
+    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done |==[0-9]+==ERROR|SUMMARY|artifact|conversion:|read_line:|text_value:|vsf:|lint:)' "$log" || true
     if [ "$status" -ne 0 ]; then
         echo "$target failed (status $status); its log: $log" >&2
         exit 1

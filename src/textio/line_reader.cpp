@@ -77,11 +77,13 @@ bool LineReader::read_line(std::string& line) {
     int byte = next_byte();
     if (byte < 0) return false;
     bool after_lf = false;
+    last_end_ = LineEnd::none;
     for (; byte >= 0; byte = next_byte()) {
         if (byte == cr && !after_lf) {
             // The LF of a CR LF may stand in the next block.
             int next = next_byte();
             if (next >= 0 && next != lf) give_back();
+            last_end_ = next == lf ? LineEnd::cr_lf : LineEnd::cr;
             break;
         }
         // A CR straight after an LF is text; every byte but LF clears the flag.

@@ -19,6 +19,9 @@ class BlockSource {
     ~BlockSource() = default;
 };
 
+/// How a line read ended: at a CR, at a CR LF, or at the end of the data or a Ctrl-Z.
+enum class LineEnd { cr, cr_lf, none };
+
 /// The block buffer and end state of sequential reading, and the line rules over it.
 class LineReader {
   public:
@@ -38,6 +41,8 @@ class LineReader {
     bool at_end();
     /// The next line without its terminator into `line`; false when no byte was left.
     bool read_line(std::string& line);
+    /// How the line last read ended.
+    LineEnd last_end() const { return last_end_; }
     /// Forgets the buffered bytes and leaves the end state, after the source was repositioned.
     void restart();
     /// Bytes read from the source and not yet taken.
@@ -53,6 +58,7 @@ class LineReader {
     std::size_t fill_ = 0;
     std::size_t index_ = 0;
     bool more_data_ = true;
+    LineEnd last_end_ = LineEnd::none;
 };
 
 }  // namespace textio

@@ -1,0 +1,22 @@
+// Checking a VSF file against the layout conversion writes: every problem, with its line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vsf/file.h"
+
+namespace vsf {
+
+struct Problem {
+    std::int64_t line = 0;
+    std::string message;
+    bool operator==(const Problem&) const = default;
+};
+
+/// Every problem found, in line order; none for a file velpanel wrote. Reads the file once
+/// after its index, a line at a time.
+std::vector<Problem> check(const File& file);
+
+}  // namespace vsf

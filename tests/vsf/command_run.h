@@ -1,0 +1,21 @@
+// Runs the built vsf command with its output captured.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_vsf {
+
+struct CommandResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs vsf with `args` in `dir`; `env` entries (NAME, value) are set, LC_ALL, LC_CTYPE and
+/// LANG cleared first so that only those given count.
+CommandResult run_vsf(const std::string& dir, const std::vector<std::string>& args,
+                      const std::vector<std::pair<std::string, std::string>>& env = {});
+
+}  // namespace testing_vsf

@@ -1,0 +1,110 @@
+// lint against the real converter: over generated screen files, the fuzz seeds and damaged
+// variants of them, lint finds an error exactly when velpanel does not convert the file, and
+// its first error stands on the line that velpanel's message names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <regex>
+
+#include "run_support.h"
+#include "support/screen_generator.h"
+#include "vsf/lint.h"
+
+namespace {
+
+using namespace test_support;
+namespace fs = std::filesystem;
+
+// Damage of the kinds users meet: lines lost or added, lengths changed, ends changed, cut short.
+std::string damage(std::string source, std::mt19937& random) {
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    auto cr_at = [&](std::size_t from) { return source.find('\r', from); };
+    switch (pick(9)) {
+        case 0:  // a line removed
+            if (std::size_t at = cr_at(pick(source.size())); at != std::string::npos) {
+                std::size_t start = source.rfind('\r', at == 0 ? 0 : at - 1);
+                source.erase(start == std::string::npos ? 0 : start + 1, at - start);
+            }
+            break;
+        case 1:  // cut short
+            source.resize(pick(source.size() + 1));
+            break;
+        case 2: {  // a length changed
+            static const char* lengths[] = {"0",   "-2",  "X",  "40000", "3.6", " 2",
+                                            "&H3", "1 2", "99", "+1",    "2.5", "%"};
+            std::size_t comma = source.find(',');
+            source.insert(comma + 1, lengths[pick(12)]);
+            break;
+        }
+        case 3:  // LF line ends
+            source = std::regex_replace(source, std::regex("\r\n?"), "\n");
+            break;
+        case 4:  // a Ctrl-Z or a NUL somewhere
+            source.insert(pick(source.size() + 1), 1, pick(2) == 0 ? '\x1a' : '\0');
+            break;
+        case 5:  // a comma lost
+            if (std::size_t comma = source.find(','); comma != std::string::npos)
+                source.erase(comma, 1);
+            break;
+        case 6:  // every line a control line
+            source = std::regex_replace(source, std::regex("\r\n?([^!\r])"), "\r\n!$1");
+            break;
+        case 8:  // a line that begins with LF CR, which splits in the work file
+            if (std::size_t at = cr_at(pick(source.size())); at != std::string::npos) {
+                source.insert(source[at + 1] == '\n' ? at + 2 : at + 1, "\n\r");
+            }
+            break;
+        case 7:  // a control line more
+            source.insert(0, "!EXTRA," + std::to_string(1 + pick(4)) + "\r\n");
+            break;
+    }
+    return source;
+}
+
+void compare(const std::string& what, const std::string& source) {
+    SCOPED_TRACE(what);
+    ScratchDir dir;
+    write_file(dir.file("t.scr"), source);
+    RunResult run = run_velpanel(dir.path(), {"t.scr"});
+    std::vector<vsf::Finding> findings = vsf::lint(vsf::File(dir.file("t.scr")));
+    bool error = vsf::has_error(findings);
+    ASSERT_TRUE(run.status == 0 || run.status == 1 || run.status == 2) << run.output;
+    EXPECT_EQ(error, run.status != 0) << run.output;
+    std::smatch named;
+    if (error &&
+        std::regex_search(run.output, named, std::regex("FATAL ERROR in line *([0-9]+)"))) {
+        auto first = std::find_if(findings.begin(), findings.end(), [](const vsf::Finding& f) {
+            return f.severity == vsf::Severity::error;
+        });
+        EXPECT_EQ(first->line, std::stoll(named[1])) << run.output << first->message;
+    }
+}
+
+TEST(VsfLintDifferential, GeneratedAndDamagedFiles) {
+    std::mt19937 random(2024);
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::string source = test_support::Generator(seed).make().source;
+        compare("seed " + std::to_string(seed), source);
+        for (int variant = 1; variant <= 5; ++variant) {
+            compare("seed " + std::to_string(seed) + " variant " + std::to_string(variant),
+                    damage(source, random));
+        }
+    }
+}
+
+TEST(VsfLintDifferential, FuzzSeeds) {
+    std::mt19937 random(7);
+    for (const char* corpus : {"conversion_fuzz", "vsf_fuzz"}) {
+        fs::path seeds = fs::path(VELPANEL_SOURCE_DIR) / "fuzz" / "seeds" / corpus;
+        for (const auto& entry : fs::directory_iterator(seeds)) {
+            std::string source = read_file(entry.path());
+            compare(entry.path().filename(), source);
+            compare(entry.path().filename().string() + " damaged", damage(source, random));
+        }
+    }
+}
+
+}  // namespace
