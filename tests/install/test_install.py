@@ -43,14 +43,12 @@ class InstallTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.scratch = Scratch("velpanel-install-")
+        # Removed even when the rest of this set-up fails.
+        cls.addClassCleanup(cls.scratch.remove)
         cls.prefix = cls.scratch.join("prefix")
         cls.manifest = install(cls.prefix)
         cls.siblings = os.listdir(cls.scratch.path)
         cls.installed = files_below(cls.prefix)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.remove()
 
     def test_everything_lands_below_the_prefix(self):
         self.assertEqual(self.siblings, ["prefix"])

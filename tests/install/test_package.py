@@ -25,6 +25,8 @@ class PackageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.scratch = Scratch("velpanel-package-")
+        # Removed even when the rest of this set-up fails.
+        cls.addClassCleanup(cls.scratch.remove)
         out = cls.scratch.join("out")
         run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
              "-B", out])
@@ -33,10 +35,6 @@ class PackageTest(unittest.TestCase):
         cls.root = cls.scratch.join("root")
         if cls.package:
             run(["dpkg", "-x", cls.package, cls.root])
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.remove()
 
     def setUp(self):
         self.assertEqual(len(self.packages), 1, self.packages)
