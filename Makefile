@@ -3,7 +3,7 @@ BUILD ?= build
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test asan-test fuzz bench valgrind clean
+.PHONY: all deps build run test install package asan-test fuzz bench valgrind clean
 
 all: build
 
@@ -19,6 +19,16 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Installs the commands, manual pages, docs and library below PREFIX; a DESTDIR given is put
+# before it (staged installs).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, written into $(BUILD)/: velpanel_<version>-1_<architecture>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps

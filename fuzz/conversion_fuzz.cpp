@@ -30,12 +30,9 @@ namespace {
 
 using test_support::read_file;
 
-// In memory where the machine has it and TMPDIR does not say otherwise: conversions run by the
-// thousand.
+// In memory where the machine has it: conversions run by the thousand.
 void enter_scratch_dir() {
-    bool in_memory = std::getenv("TMPDIR") == nullptr && access("/dev/shm", W_OK) == 0;
-    test_support::fuzz_scratch_dir(in_memory ? std::filesystem::path("/dev/shm")
-                                             : std::filesystem::temp_directory_path());
+    test_support::fuzz_memory_scratch_dir();
 }
 
 std::set<std::string> entries() {

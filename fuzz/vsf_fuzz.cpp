@@ -26,14 +26,9 @@ namespace {
     std::abort();
 }
 
-// In memory where the machine has it and TMPDIR does not say otherwise; removed at exit.
+// In memory where the machine has it; removed at exit.
 const std::string& scratch_file() {
-    static const std::string path = [] {
-        bool in_memory = std::getenv("TMPDIR") == nullptr && access("/dev/shm", W_OK) == 0;
-        return test_support::fuzz_scratch_dir(in_memory ? std::filesystem::path("/dev/shm")
-                                                        : std::filesystem::temp_directory_path())
-            .file("F.VSF");
-    }();
+    static const std::string path = test_support::fuzz_memory_scratch_dir().file("F.VSF");
     return path;
 }
 

@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=("$@")
 if [ ${#packages[@]} -eq 0 ]; then
-    packages=(cmake g++ make libgtest-dev tmux python3 libcli11-dev nlohmann-json3-dev)
+    packages=(cmake g++ make libgtest-dev tmux python3 libcli11-dev nlohmann-json3-dev dpkg-dev file
+              man-db mandoc)
 fi
 missing=()
 for p in "${packages[@]}"; do

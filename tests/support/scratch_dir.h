@@ -77,4 +77,12 @@ inline ScratchDir& fuzz_scratch_dir(
     return dir;
 }
 
+/// The same, in memory where the machine has it and TMPDIR does not say otherwise: for targets
+/// that write a file for every input.
+inline ScratchDir& fuzz_memory_scratch_dir() {
+    bool in_memory = std::getenv("TMPDIR") == nullptr && access("/dev/shm", W_OK) == 0;
+    return fuzz_scratch_dir(in_memory ? std::filesystem::path("/dev/shm")
+                                      : std::filesystem::temp_directory_path());
+}
+
 }  // namespace test_support

@@ -1,0 +1,35 @@
+# The end of the install that CPack makes for the Debian package (CPack sets VELPANEL_DEB_LAYOUT):
+# manual pages compressed, binaries stripped as Debian's own tools strip them, and the changelog
+# and copyright file of every package's doc folder.
+if(NOT VELPANEL_DEB_LAYOUT)
+  return()
+endif()
+
+set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+find_program(velpanel_gzip gzip REQUIRED)
+
+# -n keeps name and time out of the header, so the same sources give the same package.
+file(GLOB pages "${root}/${velpanel_mandir}/man*/*.[1-9]")
+foreach(page IN LISTS pages)
+  execute_process(COMMAND ${velpanel_gzip} -9nf ${page} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+
+set(docdir "${root}/${velpanel_docdir}")
+execute_process(COMMAND ${velpanel_gzip} -9nc ${velpanel_changelog}
+  OUTPUT_FILE ${docdir}/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
+# file(INSTALL) puts DESTDIR before its destination itself.
+file(INSTALL ${velpanel_copyright} DESTINATION ${CMAKE_INSTALL_PREFIX}/${velpanel_docdir}
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# CPack's strip leaves the compiler's notes; static libraries keep their symbols, to be linked.
+file(GLOB programs "${root}/${velpanel_bindir}/*")
+foreach(program IN LISTS programs)
+  execute_process(COMMAND ${velpanel_strip} --remove-section=.comment --remove-section=.note
+    ${program} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+file(GLOB_RECURSE archives "${root}/${velpanel_libdir}/*.a")
+foreach(archive IN LISTS archives)
+  execute_process(COMMAND ${velpanel_strip} --strip-debug --remove-section=.comment
+    --remove-section=.note --enable-deterministic-archives
+    ${archive} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
