@@ -10,45 +10,31 @@ namespace textio {
 
 namespace {
 
-struct ChannelTable {
-    std::array<std::unique_ptr<Channel>, last_channel + 1> slots;
-    bool end_action_pending = false;
-};
+using channel_table_state::slots;
 
-// A plain object: every operation on a channel looks it up here.
-ChannelTable the_channels;
-
-ChannelTable& table() {
-    return the_channels;
-}
+bool end_action_pending = false;
 
 void register_end_action() {
-    ChannelTable& channels = table();
-    if (channels.end_action_pending) return;
-    channels.end_action_pending = true;
+    if (end_action_pending) return;
+    end_action_pending = true;
     // The end runs this again after a close that raises, to close the channels left open.
     add_end_action([] {
-        table().end_action_pending = false;
+        end_action_pending = false;
         close_all();
     });
 }
 
 }  // namespace
 
-Channel* find_channel(int number) {
-    if (number < first_channel || number > last_channel) return nullptr;
-    return table().slots[static_cast<std::size_t>(number)].get();
-}
-
 bool channel_open_on(const std::string& canonical_path) {
-    for (const auto& slot : table().slots) {
+    for (const auto& slot : slots) {
         if (slot && slot->canonical_path == canonical_path) return true;
     }
     return false;
 }
 
 bool channel_open_on(dev_t device, ino_t inode) {
-    for (const auto& slot : table().slots) {
+    for (const auto& slot : slots) {
         if (slot && slot->device == device && slot->inode == inode) return true;
     }
     return false;
@@ -57,11 +43,11 @@ bool channel_open_on(dev_t device, ino_t inode) {
 void add_channel(std::unique_ptr<Channel> channel) {
     register_end_action();
     auto number = static_cast<std::size_t>(channel->number);
-    table().slots[number] = std::move(channel);
+    slots[number] = std::move(channel);
 }
 
 int release_channel(int number) {
-    std::unique_ptr<Channel> channel = std::move(table().slots[static_cast<std::size_t>(number)]);
+    std::unique_ptr<Channel> channel = std::move(slots[static_cast<std::size_t>(number)]);
     return host::close_file(channel->fd);
 }
 
@@ -69,7 +55,7 @@ void release_all_channels() {
     for (int number = first_channel; number <= last_channel; ++number) {
         if (find_channel(number) != nullptr) release_channel(number);
     }
-    table() = ChannelTable();
+    end_action_pending = false;
 }
 
 int write_out(Channel& channel) {

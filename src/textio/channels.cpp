@@ -138,8 +138,19 @@ void write_line(int channel, std::string_view line, const Text& terminator, cons
         raise_error(error::illegal_function_call);
     }
     Channel& out = output_channel(channel);
+    std::string_view end = terminator.view();
+    if (line.size() + end.size() < block_size - out.index) {
+        // The usual case, both in the block at once; the terminator's few bytes one by one,
+        // cheaper than a copy call.
+        unsigned char* at = out.buffer.data() + out.index;
+        std::memcpy(at, line.data(), line.size());
+        at += line.size();
+        for (char c : end) *at++ = static_cast<unsigned char>(c);
+        out.index = static_cast<std::uint16_t>(out.index + line.size() + end.size());
+        return;
+    }
     put_bytes(out, line);
-    put_bytes(out, terminator.view());
+    put_bytes(out, end);
 }
 
 }  // namespace textio

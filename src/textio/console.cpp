@@ -20,8 +20,6 @@ namespace {
 
 // Redraws at most twenty times a second while printing; progress lines stay readable and cheap.
 constexpr auto send_interval = std::chrono::milliseconds(50);
-// Redirected output is held no longer than this many bytes between sendings.
-constexpr std::size_t stream_hold = 4096;
 // The pause before the closing key wait; keys typed during it are discarded too.
 constexpr long key_wait_pause_ns = 100'000'000;
 
@@ -78,11 +76,6 @@ int mode_terminal(bool input_tty, bool output_tty) {
 }  // namespace
 
 ConsoleState the_console;
-
-bool streamed() {
-    const ConsoleSetup& setup = console_state().setup;
-    return !setup.output_is_console || !setup.addressable;
-}
 
 void put_item(std::string_view item, bool plain) {
     if (item.empty()) return;
@@ -151,10 +144,7 @@ void console_start(int argc, char** argv) {
     }
 }
 
-namespace {
-
-// Kept out of line, so that console_send's first test costs a printed item no more than itself.
-[[gnu::noinline]] void send_when_due(ConsoleState& c, bool now) {
+void send_when_due(ConsoleState& c, bool now) {
     auto time = std::chrono::steady_clock::now();
     bool due = now || time - c.last_sent >= send_interval;
     // Redirected text only waits while it is small.
@@ -166,16 +156,6 @@ namespace {
         write_all(c.setup.out_fd, c.stream.pending());
         c.stream.clear();
     }
-}
-
-}  // namespace
-
-void console_send(bool now) {
-    ConsoleState& c = console_state();
-    // Redirected output waits only by its amount; a terminal, drawn or plain, is sent to at
-    // a bounded rate, so that its user sees the progress.
-    if (!now && !c.setup.output_is_console && c.stream.pending_size() <= stream_hold) return;
-    send_when_due(c, now);
 }
 
 void console_restore() {

@@ -36,13 +36,30 @@ inline ConsoleState& console_state() {
     return the_console;
 }
 
+/// Redirected text waits while it is no more than this.
+inline constexpr std::size_t stream_hold = 4096;
+
+/// console_send past its first test: sends if `now`, if the last sending is long enough ago, or
+/// if the redirected text has grown past stream_hold.
+void send_when_due(ConsoleState& c, bool now);
+
 /// Sends what changed to the terminal and the redirected output: at once when `now`, otherwise
 /// only if the last sending is long enough ago (printing in a loop must not flood the terminal).
-void console_send(bool now);
+/// The first test inline: every printed item comes here.
+inline void console_send(bool now) {
+    ConsoleState& c = console_state();
+    // Redirected output waits only by its amount; a terminal, drawn or plain, is sent to at
+    // a bounded rate, so that its user sees the progress.
+    if (!now && !c.setup.output_is_console && c.stream.pending_size() <= stream_hold) return;
+    send_when_due(c, now);
+}
 
 /// Whether the text goes out in the stream form: to a redirected output, or to a terminal that
 /// cannot address the cursor, where progress texts follow each other as they do in a file.
-bool streamed();
+inline bool streamed() {
+    const ConsoleSetup& setup = console_state().setup;
+    return !setup.output_is_console || !setup.addressable;
+}
 
 /// Prints one item after the fit rule: on the next line when it does not fit the rest of this
 /// one. `plain`: the item holds no control byte, so neither form needs to look at each byte.

@@ -8,16 +8,6 @@ namespace textio {
 
 namespace {
 
-// The wider result is checked against the narrow type before it is cut down, so nothing wraps.
-template <typename Narrow, typename Wide>
-Narrow fitted(Wide result) {
-    if (result < std::numeric_limits<Narrow>::min() ||
-        result > std::numeric_limits<Narrow>::max()) {
-        raise_error(error::overflow);
-    }
-    return static_cast<Narrow>(result);
-}
-
 // Nearest integer, halves to the even one; exact for every double since x - floor(x) is.
 double round_half_even(double value) {
     double below = std::floor(value);
@@ -37,29 +27,9 @@ std::int16_t to_integer(double value, const Where& where) {
     return static_cast<std::int16_t>(rounded);
 }
 
-std::int16_t add16(std::int16_t a, std::int16_t b, const Where& where) {
+void raise_overflow(const Where& where) {
     SiteScope scope(where);
-    return fitted<std::int16_t>(std::int32_t{a} + std::int32_t{b});
-}
-
-std::int16_t sub16(std::int16_t a, std::int16_t b, const Where& where) {
-    SiteScope scope(where);
-    return fitted<std::int16_t>(std::int32_t{a} - std::int32_t{b});
-}
-
-std::int16_t mul16(std::int16_t a, std::int16_t b, const Where& where) {
-    SiteScope scope(where);
-    return fitted<std::int16_t>(std::int32_t{a} * std::int32_t{b});
-}
-
-std::int32_t add32(std::int32_t a, std::int32_t b, const Where& where) {
-    SiteScope scope(where);
-    return fitted<std::int32_t>(std::int64_t{a} + std::int64_t{b});
-}
-
-std::int32_t sub32(std::int32_t a, std::int32_t b, const Where& where) {
-    SiteScope scope(where);
-    return fitted<std::int32_t>(std::int64_t{a} - std::int64_t{b});
+    raise_error(error::overflow);
 }
 
 }  // namespace textio
