@@ -16,27 +16,10 @@ ProgressRow::ProgressRow(const Text& label)
     row_.append(number_form(0).view());
 }
 
-void ProgressRow::set_number(std::int16_t number) {
-    if (number == number_) return;
-    bool carried = number_ >= 0 && number == number_ + 1 && carry_one();
-    number_ = number;
-    if (!carried) form_number();
-}
-
 // Made afresh: after a jump, or when the number has grown by a digit.
 void ProgressRow::form_number() {
     row_.resize(label_size_);
     row_.append(number_form(number_).view());
-}
-
-// The number form one up, in place: the last digit stands before the closing blank. False,
-// with the form left to be made afresh, when the carry reaches the leading blank.
-bool ProgressRow::carry_one() {
-    std::size_t at = row_.size() - 2;
-    while (row_[at] == '9') row_[at--] = '0';
-    if (at == label_size_) return false;
-    ++row_[at];
-    return true;
 }
 
 void ProgressRow::print(std::int16_t number, const Where& where) {

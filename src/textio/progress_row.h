@@ -19,8 +19,21 @@ class ProgressRow {
     void print(std::int16_t number, const Where& where = Where::current());
 
   private:
-    void set_number(std::int16_t number);
-    bool carry_one();
+    void set_number(std::int16_t number) {
+        if (number == number_) return;
+        bool carried = number_ >= 0 && number == number_ + 1 && carry_one();
+        number_ = number;
+        if (!carried) form_number();
+    }
+    // The number form one up, in place: the last digit stands before the closing blank. False,
+    // with the form left to be made afresh, when the carry reaches the leading blank.
+    bool carry_one() {
+        std::size_t at = row_.size() - 2;
+        while (row_[at] == '9') row_[at--] = '0';
+        if (at == label_size_) return false;
+        ++row_[at];
+        return true;
+    }
     // Kept out of line: the per-line path only carries digits.
     [[gnu::noinline]] void form_number();
 

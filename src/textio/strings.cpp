@@ -72,12 +72,6 @@ Text trim_right(const Text& text, const Where& where) {
     return Text(without_trailing_blanks(text.view()));
 }
 
-std::string_view without_trailing_blanks(std::string_view bytes) {
-    std::size_t end = bytes.size();
-    while (end != 0 && bytes[end - 1] == blank) --end;
-    return bytes.substr(0, end);
-}
-
 Text number_text(std::int32_t value, const Where& where) {
     SiteScope scope(where);
     // The magnitude is taken unsigned so that -2147483648 has one.

@@ -23,7 +23,12 @@ Text mid_text(const Text& text, std::int16_t start, const Where& where = Where::
 Text trim_left(const Text& text, const Where& where = Where::current());
 Text trim_right(const Text& text, const Where& where = Where::current());
 /// trim_right's bytes, for a caller that writes them out at once and makes no text of them.
-std::string_view without_trailing_blanks(std::string_view bytes);
+/// Inline: the first pass trims every line.
+inline std::string_view without_trailing_blanks(std::string_view bytes) {
+    std::size_t end = bytes.size();
+    while (end != 0 && bytes[end - 1] == ' ') --end;
+    return bytes.substr(0, end);
+}
 /// Decimal text led by a blank or a minus sign.
 Text number_text(std::int32_t value, const Where& where = Where::current());
 /// n copies of the first byte. Empty text: 5; then n below 0: 5.
