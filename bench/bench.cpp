@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,19 +34,6 @@ struct Sample {
 };
 
 using Argv = std::vector<std::string>;
-
-// Screens of 7 lines; lines about 25 bytes, so 32,000 lines stay within six-digit offsets.
-// Below 40 lines: one screen of the lines left after its control and separator lines.
-void generate(const std::string& path, int total_lines) {
-    int screens = std::max(1, std::min(1000, total_lines / 40));
-    int block = (total_lines - screens - screens) / screens;
-    std::ofstream out(path, std::ios::binary);
-    for (int s = 1; s <= screens; ++s) out << "!SCREEN" << s << "," << block << " screen\r\n";
-    for (int s = 1; s <= screens; ++s) {
-        out << "==== screen " << s << " ====\r\n";
-        for (int i = 1; i <= block; ++i) out << " Field " << i << ": __________   \r\n";
-    }
-}
 
 Sample finish(pid_t pid, std::chrono::steady_clock::time_point start) {
     int status = 0;
@@ -140,7 +129,7 @@ void print_cell(const Series& s) {
 
 void time_size(const std::string& dir, const std::string& velpanel, const std::string& floor,
                int lines, int rounds) {
-    generate(dir + "/bench.scr", lines);
+    bench::generate(dir + "/bench.scr", lines);
     // A failed conversion on the terminal would wait for a key, so one plain run comes first.
     fs::remove(dir + "/BENCH.VSF");
     run_redirected(dir, {velpanel, "bench.scr"});
@@ -211,9 +200,9 @@ void count_instructions(const std::string& dir, const std::string& velpanel) {
     }
     constexpr int small = 3;
     constexpr int large = 32000;
-    generate(dir + "/bench.scr", small);
+    bench::generate(dir + "/bench.scr", small);
     long long start_up = instructions(dir, valgrind, velpanel);
-    generate(dir + "/bench.scr", large);
+    bench::generate(dir + "/bench.scr", large);
     long long total = instructions(dir, valgrind, velpanel);
     if (start_up < 0 || total < 0) {
         std::printf("callgrind: no count in valgrind's output\n");
@@ -229,7 +218,7 @@ void count_instructions(const std::string& dir, const std::string& velpanel) {
 // The fixed cost: a 3-line file, velpanel against the floor, both redirected.
 void time_start_up(const std::string& dir, const std::string& velpanel, const std::string& floor,
                    int rounds) {
-    generate(dir + "/bench.scr", 3);
+    bench::generate(dir + "/bench.scr", 3);
     std::vector<Series> series = {
         {"floor",
          [&] {

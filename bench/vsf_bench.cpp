@@ -13,21 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// The shape of velpanel's own bench file: 800 screens of 38 lines of about 25 bytes.
-void generate(const std::string& path, int total_lines) {
-    int screens = std::min(1000, total_lines / 40);
-    int block = (total_lines - screens - screens) / screens;
-    std::ofstream out(path, std::ios::binary);
-    for (int s = 1; s <= screens; ++s) out << "!SCREEN" << s << "," << block << " screen\r\n";
-    for (int s = 1; s <= screens; ++s) {
-        out << "==== screen " << s << " ====\r\n";
-        for (int i = 1; i <= block; ++i) out << " Field " << i << ": __________   \r\n";
-    }
-}
 
 // Seconds of one run with every stream on /dev/null; a failed run ends the bench.
 double run(const std::string& dir, const std::vector<std::string>& argv) {
@@ -73,7 +63,7 @@ int main(int argc, char** argv) {
     int repeats = argc > 3 ? std::atoi(argv[3]) : 11;
     std::string dir = (fs::temp_directory_path() / "vsf-bench-XXXXXX").string();
     if (mkdtemp(dir.data()) == nullptr) return 1;
-    generate(dir + "/bench.scr", 32000);
+    bench::generate(dir + "/bench.scr", 32000);
     run(dir, {velpanel, "bench.scr"});
     double cat = median_of(repeats, dir, {"/bin/cat", "BENCH.VSF"});
     double check = median_of(repeats, dir, {vsf, "check", "BENCH.VSF"});
