@@ -68,10 +68,10 @@ std::size_t Channel::read_block(unsigned char* into, std::size_t capacity) {
 
 Text read_line(int channel, const Where& where) {
     SiteScope scope(where);
-    return Text(next_line(channel, where));
+    return Text(next_line_checked(channel, where));
 }
 
-std::string_view next_line(int channel, const Where& where) {
+std::string_view next_line_checked(int channel, const Where& where) {
     SiteScope scope(where);
     Channel& in = input_channel(channel, error::input_past_end);
     std::string_view line;
@@ -79,7 +79,7 @@ std::string_view next_line(int channel, const Where& where) {
     return line;
 }
 
-void skip_line(int channel, const Where& where) {
+void skip_line_checked(int channel, const Where& where) {
     SiteScope scope(where);
     Channel& in = input_channel(channel, error::input_past_end);
     if (!in.reader.skip_line()) raise_error(error::input_past_end);
@@ -99,7 +99,7 @@ Text read_bytes(int channel, std::int16_t count, const Where& where) {
     return Text(bytes);
 }
 
-bool at_end(int channel, const Where& where) {
+bool at_end_checked(int channel, const Where& where) {
     SiteScope scope(where);
     Channel& in = input_channel(channel, error::bad_file_mode);
     return in.reader.at_end();
@@ -132,25 +132,15 @@ void write_text(int channel, const Text& text, const Where& where) {
     put_bytes(output_channel(channel), text.view());
 }
 
-void write_line(int channel, std::string_view line, const Text& terminator, const Where& where) {
+void write_line_checked(int channel, std::string_view line, std::string_view terminator,
+                        const Where& where) {
     SiteScope scope(where);
-    if (line.size() + terminator.view().size() > Text::max_length) {
+    if (line.size() + terminator.size() > Text::max_length) {
         raise_error(error::illegal_function_call);
     }
     Channel& out = output_channel(channel);
-    std::string_view end = terminator.view();
-    if (line.size() + end.size() < block_size - out.index) {
-        // The usual case, both in the block at once; the terminator's few bytes one by one,
-        // cheaper than a copy call.
-        unsigned char* at = out.buffer.data() + out.index;
-        std::memcpy(at, line.data(), line.size());
-        at += line.size();
-        for (char c : end) *at++ = static_cast<unsigned char>(c);
-        out.index = static_cast<std::uint16_t>(out.index + line.size() + end.size());
-        return;
-    }
     put_bytes(out, line);
-    put_bytes(out, end);
+    put_bytes(out, terminator);
 }
 
 }  // namespace textio

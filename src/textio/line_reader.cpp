@@ -148,7 +148,7 @@ bool LineReader::take_line(Sink& sink) {
 
 // The common case: a line that ends in CR within the buffer, with the byte after the CR there
 // too. Anything else, an over-long line included, takes the general way.
-inline bool LineReader::take_whole_line(std::string_view& line) {
+bool LineReader::next_line_in_buffer(std::string_view& line) {
     if (!more_data_ || index_ == fill_) return false;
     const unsigned char* run = buffer_.get() + index_;
     const unsigned char* end = buffer_.get() + fill_;
@@ -169,7 +169,7 @@ inline bool LineReader::take_whole_line(std::string_view& line) {
 }
 
 bool LineReader::next_line(std::string_view& line) {
-    if (take_whole_line(line)) return true;
+    if (next_line_in_buffer(line)) return true;
     if (!read_line(spare_)) return false;
     line = spare_;
     return true;
@@ -183,7 +183,7 @@ bool LineReader::read_line(std::string& line) {
 
 bool LineReader::skip_line() {
     std::string_view line;
-    if (take_whole_line(line)) return true;
+    if (next_line_in_buffer(line)) return true;
     CountedLine counted;
     return take_line(counted);
 }

@@ -41,9 +41,17 @@ class LineReader {
     /// Whether no byte is left; takes none.
     bool at_end() {
         // Inline for the usual case, a byte other than Ctrl-Z waiting in the buffer.
-        if (more_data_ && index_ != fill_ && buffer_[index_] != ctrl_z) return false;
+        if (has_byte_waiting()) return false;
         return at_end_by_reading();
     }
+    /// Whether a byte other than Ctrl-Z waits in the buffer: not at the end, known without a
+    /// read.
+    bool has_byte_waiting() const {
+        return more_data_ && index_ != fill_ && buffer_[index_] != ctrl_z;
+    }
+    /// next_line for a line that lies whole in the buffer, with the byte after its CR: never
+    /// reads and never raises. False, with nothing taken, for any other line.
+    bool next_line_in_buffer(std::string_view& line);
     /// The next line without its terminator into `line`; false when no byte was left.
     bool read_line(std::string& line);
     /// The next line as read_line reads it, in place in the block buffer where it lies there
@@ -66,7 +74,6 @@ class LineReader {
     bool refill();
     template <typename Sink>
     bool take_line(Sink& sink);
-    bool take_whole_line(std::string_view& line);
 
     BlockSource* source_;
     std::size_t block_;
