@@ -1,5 +1,7 @@
 #include "converter/control_line.h"
 
+#include <string_view>
+
 #include "converter/variables.h"
 #include "textio/numbers.h"
 #include "textio/strings.h"
@@ -17,6 +19,14 @@ constexpr std::int16_t offset_digits = 6;
 Text offset_field(std::int32_t offset) {
     Text offset_text = trim_left(number_text(offset));
     return repeat_char(sub16(offset_digits, offset_text.length()), "0") + offset_text;
+}
+
+// How many decimal digits the text begins with.
+std::int16_t digit_run(const Text& text) {
+    std::string_view bytes = text.view();
+    std::size_t count = 0;
+    while (count < bytes.size() && bytes[count] >= '0' && bytes[count] <= '9') ++count;
+    return static_cast<std::int16_t>(count);
 }
 
 }  // namespace
@@ -43,15 +53,10 @@ std::int16_t leading_blanks(const Text& line, std::int16_t comma) {
 Text rewrite_control_line(const Text& line, std::int32_t offset) {
     std::int16_t comma = find_text(line, ",");
     Text remainder = trim_left(mid_text(line, add16(comma, 1)));
-    Text current_line = left_text(line, comma);
     // The digit run stays before the inserted field; everything after it follows the field.
-    std::int16_t code = first_code(left_text(remainder, 1));
-    while (code >= 48 && code <= 57) {
-        current_line = current_line + left_text(remainder, 1);
-        remainder = mid_text(remainder, 2);
-        code = first_code(left_text(remainder, 1));
-    }
-    return current_line + "," + offset_field(offset) + remainder;
+    std::int16_t digits = digit_run(remainder);
+    return left_text(line, comma) + left_text(remainder, digits) + "," + offset_field(offset) +
+           mid_text(remainder, add16(digits, 1));
 }
 
 }  // namespace converter
