@@ -28,10 +28,10 @@ class ProgressRow {
     // The number form one up, in place: the last digit stands before the closing blank. False,
     // with the form left to be made afresh, when the carry reaches the leading blank.
     bool carry_one() {
-        std::size_t at = row_.size() - 2;
-        while (row_[at] == '9') row_[at--] = '0';
-        if (at == label_size_) return false;
-        ++row_[at];
+        char* digit = row_.data() + row_.size() - 2;
+        while (*digit == '9') *digit-- = '0';
+        if (digit == row_.data() + label_size_) return false;
+        ++*digit;
         return true;
     }
     // Kept out of line: the per-line path only carries digits.

@@ -57,9 +57,4 @@ void StreamForm::grow(std::size_t more) {
     room_.resize(std::max(2 * room_.size(), pending_size_ + more));
 }
 
-void StreamForm::end_line() {
-    append("\r\n");
-    column_ = 1;
-}
-
 }  // namespace textio

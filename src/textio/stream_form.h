@@ -28,6 +28,11 @@ class StreamForm {
     /// when it does not fit the rest of this one. Copied at once when the second fits after the
     /// first.
     void write_plain_items(std::string_view both, std::size_t first_size) {
+        // The usual case: both fit the rest of the line, so neither starts a new one.
+        if (static_cast<long>(both.size()) <= ScreenModel::width + 1 - column_) {
+            write_plain(both);
+            return;
+        }
         if (starts_new_line(first_size, column_)) end_line();
         std::size_t second_size = both.size() - first_size;
         if (starts_new_line(second_size, column_ + static_cast<int>(first_size))) {
@@ -38,7 +43,12 @@ class StreamForm {
         }
         write_plain(both);
     }
-    void end_line();
+    void end_line() {
+        if (room_.size() - pending_size_ < 2) grow(2);
+        room_[pending_size_++] = '\r';
+        room_[pending_size_++] = '\n';
+        column_ = 1;
+    }
     bool has_pending() const { return pending_size_ != 0; }
     std::size_t pending_size() const { return pending_size_; }
     /// The bytes composed since the last `clear`.
