@@ -1,5 +1,7 @@
 #include "converter/control_line.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "converter/variables.h"
@@ -21,12 +23,11 @@ Text offset_field(std::int32_t offset) {
     return repeat_char(sub16(offset_digits, offset_text.length()), "0") + offset_text;
 }
 
-// How many decimal digits the text begins with.
-std::int16_t digit_run(const Text& text) {
-    std::string_view bytes = text.view();
+// How many decimal digits the bytes begin with.
+std::size_t digit_run(std::string_view bytes) {
     std::size_t count = 0;
     while (count < bytes.size() && bytes[count] >= '0' && bytes[count] <= '9') ++count;
-    return static_cast<std::int16_t>(count);
+    return count;
 }
 
 }  // namespace
@@ -52,11 +53,15 @@ std::int16_t leading_blanks(const Text& line, std::int16_t comma) {
 
 Text rewrite_control_line(const Text& line, std::int32_t offset) {
     std::int16_t comma = find_text(line, ",");
-    Text remainder = trim_left(mid_text(line, add16(comma, 1)));
+    std::string_view bytes = line.view();
+    // After the comma, its leading blanks dropped.
+    std::string_view remainder = bytes.substr(static_cast<std::size_t>(comma));
+    remainder.remove_prefix(std::min(remainder.find_first_not_of(' '), remainder.size()));
     // The digit run stays before the inserted field; everything after it follows the field.
-    std::int16_t digits = digit_run(remainder);
-    return left_text(line, comma) + left_text(remainder, digits) + "," + offset_field(offset) +
-           mid_text(remainder, add16(digits, 1));
+    std::size_t digits = digit_run(remainder);
+    std::string kept(bytes.substr(0, static_cast<std::size_t>(comma)));
+    kept.append(remainder.substr(0, digits));
+    return Text(kept) + "," + offset_field(offset) + Text(remainder.substr(digits));
 }
 
 }  // namespace converter

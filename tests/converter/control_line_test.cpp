@@ -46,6 +46,36 @@ TEST(ControlLine, RewritesWithTheOffsetField) {
     }
 }
 
+// Blanks after the comma, lines without digits or without a comma, and results at the longest
+// text: the rewriting of the byte-at-a-time form, byte for byte.
+TEST(ControlLine, RewritesEveryShapeOfLine) {
+    struct Case {
+        const char* line;
+        const char* rewritten;
+    };
+    const Case cases[] = {
+        {"!A,  12 x", "!A,12,000005 x"},
+        {"!A,   ", "!A,,000005"},
+        {"!A,", "!A,,000005"},
+        {"!A,0099,7", "!A,0099,000005,7"},
+        {"!NOCOMMA 3", ",000005!NOCOMMA 3"},
+        {"!A, x 1", "!A,,000005x 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(converter::rewrite_control_line(c.line, 5).view(), c.rewritten);
+    }
+    // 32760 bytes grow by 7 to the longest text; one more byte passes it.
+    Text longest = Text("!A,1") + textio::repeat_char(32756, "x");
+    EXPECT_EQ(converter::rewrite_control_line(longest, 5).length(), 32767);
+    try {
+        converter::rewrite_control_line(longest + "x", 5);
+        FAIL() << "a result past 32767 bytes must fail";
+    } catch (const textio::RuntimeError& error) {
+        EXPECT_EQ(error.number(), 5);
+    }
+}
+
 TEST(ControlLine, FunctionsRunUnderTheirOwnSteps) {
     textio::set_step(21);
     try {
