@@ -22,8 +22,7 @@ void ProgressRow::form_number() {
     row_.append(number_form(number_).view());
 }
 
-void ProgressRow::print(std::int16_t number, const Where& where) {
-    SiteScope scope(where);
+void ProgressRow::print(std::int16_t number) {
     ConsoleState& c = console_state();
     c.screen.to_column1();
     set_number(number);

@@ -16,7 +16,9 @@ namespace textio {
 class ProgressRow {
   public:
     explicit ProgressRow(const Text& label);
-    void print(std::int16_t number, const Where& where = Where::current());
+    /// Takes no call site, unlike the operations that can fail: printing raises no error, and
+    /// the row is printed for every line of every pass.
+    void print(std::int16_t number);
 
   private:
     void set_number(std::int16_t number) {
