@@ -52,12 +52,13 @@ std::vector<std::string> split_host_path(std::string_view path) {
     return parts;
 }
 
-std::optional<std::string> find_dos_name(const DirectoryListing& listing,
+// The DOS name of one entry of a host directory; nothing when the directory cannot be listed
+// or holds no such entry.
+std::optional<std::string> find_dos_name(const std::string& directory,
                                          const std::string& host_name) {
-    for (const auto& [canonical, host] : listing.entries) {
-        if (host == host_name) return canonical;
-    }
-    return std::nullopt;
+    std::vector<std::string> names;
+    if (host::list_directory(directory, names) != 0) return std::nullopt;
+    return dos_name_in(names, host_name);
 }
 
 // The canonical names of the directories down to the working directory. A directory above it
@@ -67,7 +68,7 @@ std::vector<std::string> canonical_components(const std::vector<std::string>& ho
     std::vector<std::string> components;
     std::string directory = "/";
     for (const std::string& part : host_parts) {
-        std::optional<std::string> name = find_dos_name(list_canonical(directory), part);
+        std::optional<std::string> name = find_dos_name(directory, part);
         components.push_back(name ? *name : dos_names({part}).begin()->first);
         directory = host_join(directory, part);
     }
@@ -136,7 +137,7 @@ std::optional<std::string> dos_name_of_host_path(const std::string& host_path) {
         next = cwd->host_parts.size();
     }
     for (; next < parts.size(); ++next) {
-        std::optional<std::string> name = find_dos_name(list_canonical(directory), parts[next]);
+        std::optional<std::string> name = find_dos_name(directory, parts[next]);
         if (!name) return std::nullopt;
         components.push_back(std::move(*name));
         directory = host_join(directory, parts[next]);

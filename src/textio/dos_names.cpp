@@ -138,7 +138,36 @@ void give_own_and_shaped(const std::map<std::string, std::string>& by_upper_case
     }
 }
 
+// Rules 2 and 3 for an entry no other can contest: no other entry of the same shaped form. The
+// same name in another letter case is one (rule 1 then picks one spelling); otherwise rule 3
+// would give none of them that form, or refuse it as another entry's own name. Nothing where
+// one could, or where the entry has no shaped form.
+std::optional<std::string> uncontested_name(const std::vector<std::string>& host_names,
+                                            const std::string& host_name) {
+    std::optional<std::string> shaped = shaped_name(host_name);
+    if (!shaped) return std::nullopt;
+    for (const std::string& other : host_names) {
+        // A shaped form begins with its name's first character, upper-cased: only such an
+        // entry is shaped to compare.
+        if (other == host_name || other.empty() || upper(other.front()) != shaped->front()) {
+            continue;
+        }
+        if (shaped_name(other) == shaped) return std::nullopt;
+    }
+    return shaped;
+}
+
 }  // namespace
+
+std::optional<std::string> dos_name_in(const std::vector<std::string>& host_names,
+                                       const std::string& host_name) {
+    if (std::ranges::find(host_names, host_name) == host_names.end()) return std::nullopt;
+    if (std::optional<std::string> name = uncontested_name(host_names, host_name)) return name;
+    for (auto& [dos_name, host] : dos_names(host_names)) {
+        if (host == host_name) return dos_name;
+    }
+    return std::nullopt;
+}
 
 std::string generated_name(std::string_view host_name, int number) {
     return compose(generated_parts(host_name), number);

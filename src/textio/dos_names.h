@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,13 @@ namespace textio {
 ///    eight) and the extension to three. N counts up from 1 among the host names that give
 ///    the same BASE and EXT, in byte order, skipping any name another entry already has.
 std::map<std::string, std::string> dos_names(const std::vector<std::string>& host_names);
+
+/// The DOS name dos_names gives `host_name` among `host_names`; nothing when it is not one of
+/// them. An entry that keeps its own or its shaped name, with no other entry that could contest
+/// it (the same name in another letter case, another entry of the same shaped form), is named
+/// without the whole table: the working directory's parents are named at every start.
+std::optional<std::string> dos_name_in(const std::vector<std::string>& host_names,
+                                       const std::string& host_name);
 
 /// The generated name of a host name with its number: release-2024.final, 1 is RELEAS~1.FIN.
 std::string generated_name(std::string_view host_name, int number);
