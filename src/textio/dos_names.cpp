@@ -138,6 +138,15 @@ void give_own_and_shaped(const std::map<std::string, std::string>& by_upper_case
     }
 }
 
+// Whether a host name can have this shaped form: the shaping keeps its first characters,
+// upper-cased, as the form's base (up to eight, up to the first dot).
+bool may_shape_to(std::string_view host_name, std::string_view shaped) {
+    std::string_view base = shaped.substr(0, shaped.find('.'));
+    return host_name.size() >= base.size() &&
+           std::ranges::equal(host_name.substr(0, base.size()), base,
+                              [](char c, char shaped_c) { return upper(c) == shaped_c; });
+}
+
 // Rules 2 and 3 for an entry no other can contest: no other entry of the same shaped form. The
 // same name in another letter case is one (rule 1 then picks one spelling); otherwise rule 3
 // would give none of them that form, or refuse it as another entry's own name. Nothing where
@@ -147,12 +156,9 @@ std::optional<std::string> uncontested_name(const std::vector<std::string>& host
     std::optional<std::string> shaped = shaped_name(host_name);
     if (!shaped) return std::nullopt;
     for (const std::string& other : host_names) {
-        // A shaped form begins with its name's first character, upper-cased: only such an
-        // entry is shaped to compare.
-        if (other == host_name || other.empty() || upper(other.front()) != shaped->front()) {
-            continue;
+        if (other != host_name && may_shape_to(other, *shaped) && shaped_name(other) == shaped) {
+            return std::nullopt;
         }
-        if (shaped_name(other) == shaped) return std::nullopt;
     }
     return shaped;
 }
