@@ -23,50 +23,18 @@
 #include <vector>
 
 #include "bench_file.h"
+#include "bench_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Sample {
-    double seconds = 0;
-    long peak_kib = 0;
-};
-
-using Argv = std::vector<std::string>;
-
-Sample finish(pid_t pid, std::chrono::steady_clock::time_point start) {
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "run failed\n");
-    return {seconds, usage.ru_maxrss};
-}
-
-[[noreturn]] void exec_in(const std::string& dir, const Argv& argv) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-}
-
-// Standard input and output on /dev/null; standard error to `error_fd` (or /dev/null).
-Sample run_redirected(const std::string& dir, const Argv& argv, int error_fd = -1) {
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(error_fd >= 0 ? error_fd : null, 2);
-        exec_in(dir, argv);
-    }
-    return finish(pid, start);
-}
+using bench::Argv;
+using bench::exec_in;
+using bench::finish;
+using bench::median;
+using bench::run_redirected;
+using bench::Sample;
 
 // The terminal run: the program's screen goes to a pseudo-terminal that this process drains.
 Sample run_on_terminal(const std::string& dir, const Argv& argv) {
@@ -80,11 +48,6 @@ Sample run_on_terminal(const std::string& dir, const Argv& argv) {
     }
     close(master);
     return finish(pid, start);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 /// One program's runs over all rounds.
@@ -105,6 +68,19 @@ struct Series {
         return peak;
     }
 };
+
+// The block I/O floor and velpanel redirected on bench.scr: the pair every ratio compares.
+Series floor_series(const std::string& dir, const std::string& floor) {
+    return {"floor",
+            [=] {
+                return run_redirected(dir, {floor, "bench.scr", "FLOOR.TMP", "FLOOR.VSF"});
+            },
+            {}};
+}
+
+Series redirected_series(const std::string& dir, const std::string& velpanel) {
+    return {"redirected", [=] { return run_redirected(dir, {velpanel, "bench.scr"}); }, {}};
+}
 
 void run_rounds(std::vector<Series>& series, int rounds) {
     for (int round = 0; round < rounds; ++round) {
@@ -143,16 +119,8 @@ void time_size(const std::string& dir, const std::string& velpanel, const std::s
              return run_redirected(dir, {"/bin/cp", "bench.scr", "copy.scr"});
          },
          {}},
-        {"floor",
-         [&] {
-             return run_redirected(dir, {floor, "bench.scr", "FLOOR.TMP", "FLOOR.VSF"});
-         },
-         {}},
-        {"redirected",
-         [&] {
-             return run_redirected(dir, {velpanel, "bench.scr"});
-         },
-         {}},
+        floor_series(dir, floor),
+        redirected_series(dir, velpanel),
         {"pty",
          [&] {
              return run_on_terminal(dir, {velpanel, "bench.scr"});
@@ -220,16 +188,8 @@ void time_start_up(const std::string& dir, const std::string& velpanel, const st
                    int rounds) {
     bench::generate(dir + "/bench.scr", 3);
     std::vector<Series> series = {
-        {"floor",
-         [&] {
-             return run_redirected(dir, {floor, "bench.scr", "FLOOR.TMP", "FLOOR.VSF"});
-         },
-         {}},
-        {"redirected",
-         [&] {
-             return run_redirected(dir, {velpanel, "bench.scr"});
-         },
-         {}},
+        floor_series(dir, floor),
+        redirected_series(dir, velpanel),
     };
     run_rounds(series, rounds);
     std::printf("start-up, 3 lines: floor %.2f ms %ld KiB, velpanel %.2f ms %ld KiB, ratio %.2f\n",
@@ -247,13 +207,7 @@ int main(int argc, char** argv) {
     std::string velpanel = fs::absolute(argv[1]);
     std::string floor = fs::absolute(argv[2]);
     int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 21;
-    // No dot in the name: the program sees its directory under its DOS name.
-    std::string pattern = (fs::temp_directory_path() / "velpanel-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    std::string dir = pattern;
+    std::string dir = bench::scratch_dir("velpanel-bench");
     std::printf("medians of %d rounds; ratios are medians of the per-round ratios\n", rounds);
     std::printf("%-6s %8s | %-20s | %-20s | %-20s | %-20s | %s\n", "lines", "bytes", "cp",
                 "block I/O floor (C)", "velpanel >/dev/null", "velpanel on a pty",

@@ -1,19 +1,14 @@
 // vsf check of a converted 32,000-line file beside cat of the same file: what reading the whole
 // file through the library costs over reading its bytes.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench_file.h"
+#include "bench_run.h"
 
 namespace fs = std::filesystem;
 
@@ -21,34 +16,18 @@ namespace {
 
 // Seconds of one run with every stream on /dev/null; a failed run ends the bench.
 double run(const std::string& dir, const std::vector<std::string>& argv) {
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    bench::Sample sample = bench::run_redirected(dir, argv);
+    if (!sample.ok) {
         std::fprintf(stderr, "%s failed\n", argv[0].c_str());
         std::exit(1);
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return sample.seconds;
 }
 
 double median_of(int repeats, const std::string& dir, const std::vector<std::string>& argv) {
     std::vector<double> seconds;
     for (int i = 0; i < repeats; ++i) seconds.push_back(run(dir, argv));
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
+    return bench::median(seconds);
 }
 
 }  // namespace
@@ -61,8 +40,7 @@ int main(int argc, char** argv) {
     std::string velpanel = fs::absolute(argv[1]);
     std::string vsf = fs::absolute(argv[2]);
     int repeats = argc > 3 ? std::atoi(argv[3]) : 11;
-    std::string dir = (fs::temp_directory_path() / "vsf-bench-XXXXXX").string();
-    if (mkdtemp(dir.data()) == nullptr) return 1;
+    std::string dir = bench::scratch_dir("vsf-bench");
     bench::generate(dir + "/bench.scr", 32000);
     run(dir, {velpanel, "bench.scr"});
     double cat = median_of(repeats, dir, {"/bin/cat", "BENCH.VSF"});

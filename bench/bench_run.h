@@ -1,0 +1,79 @@
+// Running a benchmarked program: one fork and exec with its streams on /dev/null, its time and
+// peak memory; the medians; a scratch directory.
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Sample {
+    double seconds = 0;
+    long peak_kib = 0;
+    bool ok = false;  // exited with status 0
+};
+
+using Argv = std::vector<std::string>;
+
+inline Sample finish(pid_t pid, std::chrono::steady_clock::time_point start) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ok) std::fprintf(stderr, "run failed\n");
+    return {seconds, usage.ru_maxrss, ok};
+}
+
+[[noreturn]] inline void exec_in(const std::string& dir, const Argv& argv) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
+// Standard input and output on /dev/null; standard error to `error_fd` (or /dev/null).
+inline Sample run_redirected(const std::string& dir, const Argv& argv, int error_fd = -1) {
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(error_fd >= 0 ? error_fd : null, 2);
+        exec_in(dir, argv);
+    }
+    return finish(pid, start);
+}
+
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// A new directory under TMPDIR named `prefix`-XXXXXX; no dot in the name, so the program
+/// sees it under its DOS name as it stands. Ends the bench when none can be made.
+inline std::string scratch_dir(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return pattern;
+}
+
+}  // namespace bench
