@@ -27,10 +27,16 @@ void ProgressRow::print(std::int16_t number) {
     c.screen.to_column1();
     set_number(number);
     std::string_view row = row_;
-    if (streamed() && label_plain_ && label_size_ != 0) {
-        c.stream.write_plain_items(row, label_size_);
-    } else {
+    if (!label_plain_ || label_size_ == 0) {
         put_item(row.substr(0, label_size_), label_plain_);
+        put_item(row.substr(label_size_), true);
+    } else if (streamed()) {
+        c.stream.write_plain_items(row, label_size_);
+    } else if (row.size() <= ScreenModel::width) {
+        // From column 1 the label fits, and the number after it does when the whole row does.
+        c.screen.write_plain(row);
+    } else {
+        put_item(row.substr(0, label_size_), true);
         put_item(row.substr(label_size_), true);
     }
     console_send(false);
