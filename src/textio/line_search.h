@@ -29,7 +29,8 @@ inline bool is_special(unsigned char byte) {
 #if defined(__SSE2__)
 
 /// The first CR, LF, NUL or Ctrl-Z in [from, end), or end; sixteen bytes are compared at once.
-inline const unsigned char* find_special(const unsigned char* from, const unsigned char* end) {
+inline const unsigned char* find_special_by_groups(const unsigned char* from,
+                                                   const unsigned char* end) {
     const __m128i crs = _mm_set1_epi8(static_cast<char>(cr));
     const __m128i lfs = _mm_set1_epi8(static_cast<char>(lf));
     const __m128i ctrl_zs = _mm_set1_epi8(static_cast<char>(ctrl_z));
@@ -48,7 +49,7 @@ inline const unsigned char* find_special(const unsigned char* from, const unsign
     return end;
 }
 
-#else
+#endif
 
 /// The first byte below 32 in [from, end), or end. Eight bytes are tested at a time: a byte below
 /// 32 sets the high bit of its lane in (word - 32 * ones) & ~word, and no lane before the first
@@ -70,13 +71,22 @@ inline const unsigned char* find_control(const unsigned char* from, const unsign
     return from;
 }
 
-/// The first CR, LF, NUL or Ctrl-Z in [from, end), or end; other control bytes are text.
-inline const unsigned char* find_special(const unsigned char* from, const unsigned char* end) {
+/// The first CR, LF, NUL or Ctrl-Z in [from, end), or end, found eight bytes at a time on any
+/// machine; other control bytes are text.
+inline const unsigned char* find_special_by_words(const unsigned char* from,
+                                                  const unsigned char* end) {
     const unsigned char* at = find_control(from, end);
     while (at != end && !is_special(*at)) at = find_control(at + 1, end);
     return at;
 }
 
+/// The first CR, LF, NUL or Ctrl-Z in [from, end), or end.
+inline const unsigned char* find_special(const unsigned char* from, const unsigned char* end) {
+#if defined(__SSE2__)
+    return find_special_by_groups(from, end);
+#else
+    return find_special_by_words(from, end);
 #endif
+}
 
 }  // namespace textio::line_search
