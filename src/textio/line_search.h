@@ -28,22 +28,20 @@ inline bool is_special(unsigned char byte) {
 
 #if defined(__SSE2__)
 
-/// The first CR, LF, NUL or Ctrl-Z in [from, end), or end; sixteen bytes are compared at once.
+/// The first CR, LF, NUL or Ctrl-Z in [from, end), or end; sixteen bytes are looked at at once.
 inline const unsigned char* find_special_by_groups(const unsigned char* from,
                                                    const unsigned char* end) {
-    const __m128i crs = _mm_set1_epi8(static_cast<char>(cr));
-    const __m128i lfs = _mm_set1_epi8(static_cast<char>(lf));
-    const __m128i ctrl_zs = _mm_set1_epi8(static_cast<char>(ctrl_z));
+    const __m128i thirty_ones = _mm_set1_epi8(31);
     for (; from < end; from += 16) {
         __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(group, crs), _mm_cmpeq_epi8(group, lfs)),
-                         _mm_or_si128(_mm_cmpeq_epi8(group, _mm_setzero_si128()),
-                                      _mm_cmpeq_epi8(group, ctrl_zs)));
-        auto found = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        if (found != 0) {
-            const unsigned char* at = from + std::countr_zero(found);
-            return at < end ? at : end;
+        // A byte is below 32 where its unsigned minimum with 31 is the byte itself.
+        auto controls = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(group, thirty_ones), group)));
+        for (; controls != 0; controls &= controls - 1) {
+            const unsigned char* at = from + std::countr_zero(controls);
+            if (at >= end) return end;
+            // Other control bytes, a tab among them, are text.
+            if (is_special(*at)) return at;
         }
     }
     return end;
