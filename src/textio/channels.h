@@ -63,14 +63,8 @@ inline void write_line(int channel, std::string_view line, const Text& terminato
         unsigned char* at = out->buffer.data() + out->index;
         std::memcpy(at, line.data(), line.size());
         at += line.size();
-        // The program's terminators are CR and CR LF: stored byte by byte, cheaper than a copy
-        // call.
-        if (end.size() <= 2) {
-            if (!end.empty()) at[0] = static_cast<unsigned char>(end[0]);
-            if (end.size() == 2) at[1] = static_cast<unsigned char>(end[1]);
-        } else {
-            std::memcpy(at, end.data(), end.size());
-        }
+        // The terminator's few bytes one by one, cheaper than a copy call.
+        for (char c : end) *at++ = static_cast<unsigned char>(c);
         out->index = static_cast<std::uint16_t>(out->index + line.size() + end.size());
         return;
     }
