@@ -54,10 +54,9 @@ inline void console_send(bool now) {
     ConsoleState& c = console_state();
     // Redirected output waits only by its amount; a terminal, drawn or plain, is sent to at
     // a bounded rate, so that its user sees the progress.
-    if (!now && c.stream.pending_size() <= stream_hold) {
-        if (!c.setup.output_is_console) return;
-        if (c.timed && !send_interval_over()) return;
-    }
+    if (!now && !c.setup.output_is_console && c.stream.pending_size() <= stream_hold) return;
+    // On the process's own terminal the send timer's mark tells, without reading the clock.
+    if (!now && c.timed && !send_interval_over() && c.stream.pending_size() <= stream_hold) return;
     send_when_due(c, now);
 }
 
