@@ -33,7 +33,10 @@ class Text {
     bool empty() const { return bytes_.empty(); }
     std::string_view view() const { return bytes_; }
     /// A text reads as its bytes wherever bytes are only read.
-    operator std::string_view() const noexcept { return bytes_; }  // NOLINT: implicit on purpose
+    // Implicit where a Text is read as bytes; never from a temporary, whose bytes would be gone
+    // before the view is used.
+    operator std::string_view() const& noexcept { return bytes_; }  // NOLINT: implicit on purpose
+    operator std::string_view() const&& = delete;
     /// Byte at 1-based position `pos` (1 to length).
     unsigned char at(std::int16_t pos) const {
         return static_cast<unsigned char>(bytes_[static_cast<std::size_t>(pos - 1)]);

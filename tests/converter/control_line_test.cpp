@@ -28,7 +28,8 @@ TEST(ControlLine, DeclaredLengths) {
         EXPECT_EQ(converter::declared_length(line, textio::find_text(line, ",")), c.length);
     }
     try {
-        converter::declared_length(Text("!A,") + test_support::overflowing_length, 3);
+        const Text line = Text("!A,") + test_support::overflowing_length;
+        converter::declared_length(line, 3);
         FAIL() << "40000 does not fit 16 bits";
     } catch (const textio::RuntimeError& error) {
         EXPECT_EQ(error.number(), 6);
@@ -72,7 +73,8 @@ TEST(ControlLine, RewritesEveryShapeOfLine) {
     Text longest = Text("!A,1") + textio::repeat_char(32756, "x");
     EXPECT_EQ(converter::rewrite_control_line(longest, 5).length(), 32767);
     try {
-        converter::rewrite_control_line(longest + "x", 5);
+        const Text longer = longest + "x";
+        converter::rewrite_control_line(longer, 5);
         FAIL() << "a result past 32767 bytes must fail";
     } catch (const textio::RuntimeError& error) {
         EXPECT_EQ(error.number(), 5);

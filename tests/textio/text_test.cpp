@@ -51,8 +51,9 @@ TEST_F(TextSpace, ConcatPast32767Raises5BeforeSeekingRoom) {
 }
 
 TEST_F(TextSpace, JoinMakesOneTextOfItsParts) {
+    const Text one("1");
     const std::size_t before = textio::string_space_used();
-    const Text joined = textio::join_texts({"!A,", "", Text("1"), std::string_view("\0x", 2)});
+    const Text joined = textio::join_texts({"!A,", "", one, std::string_view("\0x", 2)});
     EXPECT_EQ(joined.view(), std::string_view("!A,1\0x", 6));
     EXPECT_EQ(textio::string_space_used(), before + 6);
     const std::string half(16384, 'x');
