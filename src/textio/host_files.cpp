@@ -133,6 +133,10 @@ int seek_to(int fd, off_t offset) {
 }
 
 int cut_to_zero(int fd) {
+    // An empty file is left as it is: on ext4 a cut marks the file to be written out to the disk
+    // at its close, which a short run would then wait for.
+    FileKind kind = descriptor_kind(fd);
+    if (kind.error == 0 && kind.size == 0) return 0;
     int done = retry_interrupted([&] { return system_calls().ftruncate(fd, 0); });
     return done == 0 ? 0 : errno;
 }
