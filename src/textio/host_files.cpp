@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -188,7 +187,6 @@ int list_directory(const std::string& path, std::vector<std::string>& names) {
         take_names(records, static_cast<std::size_t>(got), names);
     }
     close_file(opened.fd);
-    std::sort(names.begin(), names.end());
     return error;
 }
 

@@ -77,7 +77,8 @@ int lock_exclusive(int fd, bool wait);
 
 FileKind file_kind(const std::string& path);
 FileKind descriptor_kind(int fd);
-/// The entry names of a directory in byte order, "." and ".." left out; returns 0 or the errno.
+/// The entry names of a directory in the order it gives them, "." and ".." left out; returns 0
+/// or the errno.
 int list_directory(const std::string& path, std::vector<std::string>& names);
 /// The process's working directory by getcwd; nothing when the system cannot give it.
 std::optional<std::string> working_directory();
