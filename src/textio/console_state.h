@@ -1,5 +1,6 @@
 // The console's one state, shared by the console operations and prompt_input.
-// Only the console's own files and their tests include this.
+// Only the console's own files (progress_row.h among them, whose usual row is inline) and their
+// tests include this.
 #pragma once
 
 #include <chrono>

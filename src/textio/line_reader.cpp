@@ -1,54 +1,15 @@
 #include "textio/line_reader.h"
 
-#include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
-
 #include "textio/errors.h"
 
 namespace textio {
 
 namespace {
 
-constexpr int cr = 13;
-constexpr int lf = 10;
-constexpr int nul = 0;
-constexpr unsigned char ctrl_z = 26;
-
-// The bytes that end a run of text; all of them are below 32.
-constexpr std::array<bool, 256> line_specials = [] {
-    std::array<bool, 256> specials{};
-    specials[cr] = specials[lf] = specials[nul] = specials[ctrl_z] = true;
-    return specials;
-}();
-
-// The first byte below 32 in [from, end), or end. Eight bytes are tested at a time: a byte below
-// 32 sets the high bit of its lane in (word - 32 * ones) & ~word, and no lane before the first
-// such byte is set.
-inline const unsigned char* find_control(const unsigned char* from, const unsigned char* end) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    for (; end - from >= 8; from += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, from, 8);
-        std::uint64_t found = (word - ones * 32) & ~word & highs;
-        if (found == 0) continue;
-        if constexpr (std::endian::native == std::endian::little) {
-            return from + std::countr_zero(found) / 8;
-        }
-        break;
-    }
-    while (from != end && *from >= 32) ++from;
-    return from;
-}
-
-// The first byte of `line_specials` in [from, end), or end; other control bytes are text.
-inline const unsigned char* find_special(const unsigned char* from, const unsigned char* end) {
-    const unsigned char* at = find_control(from, end);
-    while (at != end && !line_specials[*at]) at = find_control(at + 1, end);
-    return at;
-}
+using line_search::cr;
+using line_search::find_special;
+using line_search::lf;
+using line_search::nul;
 
 // Where take_line puts a line's bytes: kept in a string, or only counted.
 struct KeptLine {
@@ -67,7 +28,7 @@ struct CountedLine {
 }  // namespace
 
 LineReader::LineReader(BlockSource& source, std::size_t block)
-    : source_(&source), block_(block), buffer_(new unsigned char[block]) {}
+    : source_(&source), block_(block), buffer_(new unsigned char[block + line_search::slack]()) {}
 
 // A read of 0 bytes enters the end state and leaves fill count and index as they were.
 bool LineReader::refill() {
@@ -142,28 +103,6 @@ bool LineReader::take_line(Sink& sink) {
         if (byte == nul) continue;
         if (sink.size() == longest_line) raise_error(error::illegal_function_call);
         sink.append(stop, 1);
-    }
-    return true;
-}
-
-// The common case: a line that ends in CR within the buffer, with the byte after the CR there
-// too. Anything else, an over-long line included, takes the general way.
-bool LineReader::next_line_in_buffer(std::string_view& line) {
-    if (!more_data_ || index_ == fill_) return false;
-    const unsigned char* run = buffer_.get() + index_;
-    const unsigned char* end = buffer_.get() + fill_;
-    const unsigned char* stop = find_special(run, end);
-    if (stop == end || *stop != cr || stop + 1 == end) return false;
-    line =
-        std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(stop - run));
-    index_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
-    // As next_byte takes the byte after the CR: an LF is the terminator's, a Ctrl-Z ends the data.
-    last_end_ = LineEnd::cr;
-    if (buffer_[index_] == lf) {
-        ++index_;
-        last_end_ = LineEnd::cr_lf;
-    } else if (buffer_[index_] == ctrl_z) {
-        more_data_ = false;
     }
     return true;
 }

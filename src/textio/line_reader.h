@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "textio/line_search.h"
+
 namespace textio {
 
 /// Where a LineReader's bytes come from. May throw; the reader passes the exception on.
@@ -50,8 +52,28 @@ class LineReader {
         return more_data_ && index_ != fill_ && buffer_[index_] != ctrl_z;
     }
     /// next_line for a line that lies whole in the buffer, with the byte after its CR: never
-    /// reads and never raises. False, with nothing taken, for any other line.
-    bool next_line_in_buffer(std::string_view& line);
+    /// reads and never raises. False, with nothing taken, for any other line, an over-long one
+    /// included. Inline: nearly every line is one of these.
+    bool next_line_in_buffer(std::string_view& line) {
+        if (!more_data_ || index_ == fill_) return false;
+        const unsigned char* run = buffer_.get() + index_;
+        const unsigned char* end = buffer_.get() + fill_;
+        const unsigned char* stop = line_search::find_special(run, end);
+        if (stop == end || *stop != line_search::cr || stop + 1 == end) return false;
+        line = std::string_view(reinterpret_cast<const char*>(run),
+                                static_cast<std::size_t>(stop - run));
+        index_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
+        // As next_byte takes the byte after the CR: an LF is the terminator's, a Ctrl-Z ends
+        // the data.
+        last_end_ = LineEnd::cr;
+        if (buffer_[index_] == line_search::lf) {
+            ++index_;
+            last_end_ = LineEnd::cr_lf;
+        } else if (buffer_[index_] == ctrl_z) {
+            more_data_ = false;
+        }
+        return true;
+    }
     /// The next line without its terminator into `line`; false when no byte was left.
     bool read_line(std::string& line);
     /// The next line as read_line reads it, in place in the block buffer where it lies there
@@ -69,7 +91,7 @@ class LineReader {
     std::size_t buffered() const { return fill_ - index_; }
 
   private:
-    static constexpr unsigned char ctrl_z = 26;
+    static constexpr unsigned char ctrl_z = line_search::ctrl_z;
     bool at_end_by_reading();
     bool refill();
     template <typename Sink>

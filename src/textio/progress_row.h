@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "textio/console_state.h"
 #include "textio/text.h"
 
 namespace textio {
@@ -17,8 +18,17 @@ class ProgressRow {
   public:
     explicit ProgressRow(const Text& label);
     /// Takes no call site, unlike the operations that can fail: printing raises no error, and
-    /// the row is printed for every line of every pass.
-    void print(std::int16_t number);
+    /// the row is printed for every line of every pass. Inline for the usual row on a redirected
+    /// output: one that leaves the output below its hold, so that nothing is sent.
+    [[gnu::always_inline]] void print(std::int16_t number) {
+        ConsoleState& c = console_state();
+        c.screen.to_column1();
+        set_number(number);
+        if (simple_ && streamed() &&
+            c.stream.write_plain_items_within(row_, label_size_, stream_hold))
+            return;
+        print_otherwise(c);
+    }
 
   private:
     void set_number(std::int16_t number) {
@@ -38,10 +48,14 @@ class ProgressRow {
     }
     // Kept out of line: the per-line path only carries digits.
     [[gnu::noinline]] void form_number();
+    // The row after the fit rule, then sent when due.
+    void print_otherwise(ConsoleState& c);
 
     std::string row_;  // the label, then the number form of number_
     std::size_t label_size_;
     bool label_plain_;
+    // A plain label that is not empty: the row is two plain items side by side.
+    bool simple_;
     std::int16_t number_ = 0;
 };
 

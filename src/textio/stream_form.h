@@ -23,6 +23,16 @@ class StreamForm {
         append(text);
         column_ += static_cast<int>(text.size());
     }
+    /// write_plain_items where the room kept takes the items and their line ends and leaves no
+    /// more than `limit` bytes pending; false, with nothing written, otherwise.
+    bool write_plain_items_within(std::string_view both, std::size_t first_size,
+                                  std::size_t limit) {
+        // Each item may start a new line: two line ends at most.
+        std::size_t most = pending_size_ + both.size() + 4;
+        if (most > limit || most > room_.size()) return false;
+        write_plain_items(both, first_size);
+        return true;
+    }
     /// Two printed items of such bytes that stand side by side in `both`, the first of
     /// `first_size` bytes (neither of them empty), each after the fit rule: on a new line first
     /// when it does not fit the rest of this one. Copied at once when the second fits after the

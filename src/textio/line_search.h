@@ -1,0 +1,90 @@
+// Finding the bytes that end a run of line text: CR, LF, NUL and Ctrl-Z. Every line of every
+// pass is cut with this, so it looks at many bytes at a time.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace textio::line_search {
+
+inline constexpr unsigned char cr = 13;
+inline constexpr unsigned char lf = 10;
+inline constexpr unsigned char nul = 0;
+inline constexpr unsigned char ctrl_z = 26;
+
+/// Bytes a buffer searched here must have readable past its end: a group is read whole even
+/// where it runs past the bytes searched, and what it finds there is ignored.
+inline constexpr std::size_t slack = 16;
+
+inline bool is_special(unsigned char byte) {
+    return byte == cr || byte == lf || byte == nul || byte == ctrl_z;
+}
+
+#if defined(__SSE2__)
+
+/// The first CR, LF, NUL or Ctrl-Z in [from, end), or end; sixteen bytes are looked at at once.
+inline const unsigned char* find_special_by_groups(const unsigned char* from,
+                                                   const unsigned char* end) {
+    const __m128i thirty_ones = _mm_set1_epi8(31);
+    for (; from < end; from += 16) {
+        __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        // A byte is below 32 where its unsigned minimum with 31 is the byte itself.
+        auto controls = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(group, thirty_ones), group)));
+        for (; controls != 0; controls &= controls - 1) {
+            const unsigned char* at = from + std::countr_zero(controls);
+            if (at >= end) return end;
+            // Other control bytes, a tab among them, are text.
+            if (is_special(*at)) return at;
+        }
+    }
+    return end;
+}
+
+#endif
+
+/// The first byte below 32 in [from, end), or end. Eight bytes are tested at a time: a byte below
+/// 32 sets the high bit of its lane in (word - 32 * ones) & ~word, and no lane before the first
+/// such byte is set.
+inline const unsigned char* find_control(const unsigned char* from, const unsigned char* end) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    for (; end - from >= 8; from += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from, 8);
+        std::uint64_t found = (word - ones * 32) & ~word & highs;
+        if (found == 0) continue;
+        if constexpr (std::endian::native == std::endian::little) {
+            return from + std::countr_zero(found) / 8;
+        }
+        break;
+    }
+    while (from != end && *from >= 32) ++from;
+    return from;
+}
+
+/// The first CR, LF, NUL or Ctrl-Z in [from, end), or end, found eight bytes at a time on any
+/// machine; other control bytes are text.
+inline const unsigned char* find_special_by_words(const unsigned char* from,
+                                                  const unsigned char* end) {
+    const unsigned char* at = find_control(from, end);
+    while (at != end && !is_special(*at)) at = find_control(at + 1, end);
+    return at;
+}
+
+/// The first CR, LF, NUL or Ctrl-Z in [from, end), or end.
+inline const unsigned char* find_special(const unsigned char* from, const unsigned char* end) {
+#if defined(__SSE2__)
+    return find_special_by_groups(from, end);
+#else
+    return find_special_by_words(from, end);
+#endif
+}
+
+}  // namespace textio::line_search
