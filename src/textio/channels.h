@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "textio/channel_table.h"
+#include "textio/short_copy.h"
 #include "textio/text.h"
 
 namespace textio {
@@ -61,7 +62,7 @@ inline void write_line(int channel, std::string_view line, const Text& terminato
     Channel* out = channel_in_mode(channel, ChannelMode::output);
     if (out != nullptr && line.size() + end.size() < block_size - out->index) {
         unsigned char* at = out->buffer.data() + out->index;
-        std::memcpy(at, line.data(), line.size());
+        copy_short(at, line.data(), line.size());
         at += line.size();
         // The terminator's few bytes one by one, cheaper than a copy call.
         for (char c : end) *at++ = static_cast<unsigned char>(c);

@@ -12,6 +12,7 @@
 #include "textio/glyphs.h"
 #include "textio/keys.h"
 #include "textio/print_forms.h"
+#include "textio/send_timer.h"
 #include "textio/terminal.h"
 
 namespace textio {
@@ -52,14 +53,38 @@ void end_line_now() {
     }
 }
 
-void send_screen(ConsoleState& c) {
-    if (!c.renderer) return;
+// True when a frame went out.
+bool send_screen(ConsoleState& c) {
+    if (!c.renderer) return false;
     if (c.setup.owns_terminal && take_repaint()) c.renderer->resize(terminal_size(c.setup.out_fd));
     std::string frame = c.renderer->frame(c.screen);
     if (!frame.empty()) write_all(c.setup.out_fd, frame);
     if (c.setup.owns_terminal && c.renderer->drawn()) {
         set_screen_park(c.setup.out_fd, c.renderer->park_place());
     }
+    return !frame.empty();
+}
+
+bool interval_over(const ConsoleState& c) {
+    if (c.timed) return send_interval_over();
+    return std::chrono::steady_clock::now() - c.last_sent >= send_interval;
+}
+
+// Only a sending that put bytes out starts an interval: a `now` with nothing new (a key wait
+// woken by a signal) holds back nothing printed after it.
+void start_interval(ConsoleState& c) {
+    if (c.timed) {
+        if (start_send_interval(send_interval)) return;
+        // A timer that cannot be armed any more hands the pace to the clock.
+        stop_send_timer();
+        c.timed = false;
+    }
+    c.last_sent = std::chrono::steady_clock::now();
+}
+
+void stop_timing(ConsoleState& c) {
+    if (c.timed) stop_send_timer();
+    c.timed = false;
 }
 
 void restore_at_exit() {
@@ -102,6 +127,9 @@ void console_start_on(const ConsoleSetup& setup) {
     c.keys = KeyReader();
     c.labels_shown = false;
     c.restored = false;
+    stop_timing(c);
+    // On the process's own terminal, the items' pace is kept without a clock read each.
+    c.timed = setup.owns_terminal && setup.output_is_console && start_send_timer();
     c.last_sent = {};
     c.renderer.reset();
     c.line_echo.reset();
@@ -145,17 +173,15 @@ void console_start(int argc, char** argv) {
 }
 
 void send_when_due(ConsoleState& c, bool now) {
-    auto time = std::chrono::steady_clock::now();
-    bool due = now || time - c.last_sent >= send_interval;
     // Redirected text only waits while it is small.
-    if (!due && c.stream.pending_size() > stream_hold) due = true;
-    if (!due) return;
-    c.last_sent = time;
-    if (!c.restored) send_screen(c);
+    if (!now && c.stream.pending_size() <= stream_hold && !interval_over(c)) return;
+    bool sent = !c.restored && send_screen(c);
     if (c.stream.has_pending()) {
         write_all(c.setup.out_fd, c.stream.pending());
         c.stream.clear();
+        sent = true;
     }
+    if (sent) start_interval(c);
 }
 
 void console_restore() {
@@ -164,6 +190,7 @@ void console_restore() {
     if (c.line_echo && c.line_echo->line_open()) console_echo(c.line_echo->end_line());
     console_send(true);
     c.restored = true;
+    stop_timing(c);
     if (c.renderer && c.renderer->drawn() && !c.setup.owns_terminal) {
         char park[48];
         write_all(c.setup.out_fd,

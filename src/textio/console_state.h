@@ -13,6 +13,7 @@
 #include "textio/keyboard.h"
 #include "textio/renderer.h"
 #include "textio/screen.h"
+#include "textio/send_timer.h"
 #include "textio/stream_form.h"
 
 namespace textio {
@@ -27,6 +28,9 @@ struct ConsoleState {
     KeyReader keys;
     bool labels_shown = false;
     bool restored = false;
+    /// The pace of a terminal is kept by the send timer; otherwise (the console not on the
+    /// process's own terminal, or the timer refused) by reading the clock.
+    bool timed = false;
     std::chrono::steady_clock::time_point last_sent{};
 };
 
@@ -40,18 +44,20 @@ inline ConsoleState& console_state() {
 /// Redirected text waits while it is no more than this.
 inline constexpr std::size_t stream_hold = 4096;
 
-/// console_send past its first test: sends if `now`, if the last sending is long enough ago, or
-/// if the redirected text has grown past stream_hold.
+/// console_send past its first tests: sends if `now`, if the last sending is long enough ago,
+/// or if the redirected text has grown past stream_hold.
 void send_when_due(ConsoleState& c, bool now);
 
 /// Sends what changed to the terminal and the redirected output: at once when `now`, otherwise
 /// only if the last sending is long enough ago (printing in a loop must not flood the terminal).
-/// The first test inline: every printed item comes here.
+/// The first tests inline: every printed item comes here.
 inline void console_send(bool now) {
     ConsoleState& c = console_state();
     // Redirected output waits only by its amount; a terminal, drawn or plain, is sent to at
     // a bounded rate, so that its user sees the progress.
     if (!now && !c.setup.output_is_console && c.stream.pending_size() <= stream_hold) return;
+    // On the process's own terminal the send timer's mark tells, without reading the clock.
+    if (!now && c.timed && !send_interval_over() && c.stream.pending_size() <= stream_hold) return;
     send_when_due(c, now);
 }
 

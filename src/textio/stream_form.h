@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "textio/print_forms.h"
+#include "textio/short_copy.h"
 
 namespace textio {
 
@@ -71,7 +72,7 @@ class StreamForm {
     // A plain copy into room kept from earlier output: every progress row passes through here.
     void append(std::string_view bytes) {
         if (bytes.size() > room_.size() - pending_size_) grow(bytes.size());
-        std::memcpy(room_.data() + pending_size_, bytes.data(), bytes.size());
+        copy_short(room_.data() + pending_size_, bytes.data(), bytes.size());
         pending_size_ += bytes.size();
     }
     void grow(std::size_t more);

@@ -391,6 +391,27 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(p.status(), 130)
         self.assertTrue(p.settings_unchanged())
 
+    def test_a_long_conversion_shows_its_progress_across_a_stop(self):
+        source = b"!A,30000\r\n--\r\n" + (b"x" * 2000 + b"\r\n") * 30000
+        s = self.shell(files={"slow.scr": source})
+        s.run("clear; %s slow.scr" % COMMAND)
+        s.wait_for("Preprocessing line:")
+        pid = s.program_pid()
+        subprocess.run(["kill", "-TSTP", str(pid)], check=True)
+        wait_until(lambda: process_state(pid) == "T", "the stop")
+        s.wait_for(r"^\[1\]\+ +Stopped")
+        s.run("fg; echo $? > status.txt")
+        # Continued, the rows go on counting while the passes run, not only at their ends.
+        seen = set()
+        deadline = time.time() + 120
+        while "File conversion complete." not in s.rows() and time.time() < deadline:
+            seen.update(re.findall(r"^(\w+) line: (\d+)", s.text(), re.M))
+            time.sleep(0.02)
+        self.assertEqual(s.wait_file("status.txt").strip(), "0")
+        self.assertGreaterEqual(len([n for _, n in seen if n != "30002"]), 3, seen)
+        self.assertEqual(s.read("SLOW.VSF")[:17], b"!A,30000,000022\r\n")
+        self.assertTrue(s.settings_unchanged())
+
     def test_background_runs(self):
         s = self.shell(files={"menu.scr": sample()})
         # Needing no key, it runs to its end in the background.

@@ -86,6 +86,17 @@ struct Console {
     }
 };
 
+/// Starts `console` again as on the process's own terminal, where the send timer, not the clock,
+/// keeps the pace of the items. The terminal's modes are not touched: none were taken.
+inline void own_terminal(Console& console) {
+    ConsoleSetup setup;
+    setup.in_fd = console.in.fd();
+    setup.out_fd = console.out.fd();
+    setup.input_is_console = false;
+    setup.owns_terminal = true;
+    console_start_on(setup);
+}
+
 /// Moves the cursor to `column` of its row by printing dots.
 inline void to_column(int column) {
     print_text(Text(std::string(static_cast<std::size_t>(column - 1), '.')));

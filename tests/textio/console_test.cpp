@@ -2,8 +2,10 @@
 #include "textio/console.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -153,8 +155,24 @@ TEST(ConsoleScreen, TheTerminalShowsTheModelAndIsGivenBackBelowTheText) {
     EXPECT_EQ(console.out.contents().size(), before);
 }
 
-TEST(ConsoleScreen, ProgressRewrittenThousandsOfTimesDoesNotFloodTheTerminal) {
-    Console console(Output::screen);
+// The pace of a terminal, kept by the clock or, on the process's own terminal, by the send timer.
+enum class Pace { clock, timer };
+
+class ConsolePace : public testing::TestWithParam<Pace> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == Pace::timer) own_terminal(console);
+        ASSERT_EQ(console_state().timed, GetParam() == Pace::timer);
+    }
+    Console console{Output::screen};
+};
+
+INSTANTIATE_TEST_SUITE_P(Paces, ConsolePace, testing::Values(Pace::clock, Pace::timer),
+                         [](const auto& info) {
+                             return info.param == Pace::clock ? "Clock" : "Timer";
+                         });
+
+TEST_P(ConsolePace, ProgressRewrittenThousandsOfTimesDoesNotFloodTheTerminal) {
     auto start = std::chrono::steady_clock::now();
     for (int n = 1; n <= 32000; ++n) {
         cursor_to_column1();
@@ -169,6 +187,42 @@ TEST(ConsoleScreen, ProgressRewrittenThousandsOfTimesDoesNotFloodTheTerminal) {
     textio_test::VtEmulator vt(25, 80);
     vt.feed(bytes);
     EXPECT_EQ(vt.row_text(1), "Reading line: 32000");  // the final state is always shown
+}
+
+TEST_P(ConsolePace, AnItemWaitsOutTheIntervalButNotAQuietSpell) {
+    using namespace std::chrono_literals;
+    auto start = std::chrono::steady_clock::now();
+    print_text("A");
+    std::size_t first = console.out.contents().size();
+    EXPECT_GT(first, 0u);  // nothing went out before it
+    print_text("B");
+    // Only a machine that stalled for the whole interval could have sent it already.
+    if (std::chrono::steady_clock::now() - start < 40ms) {
+        EXPECT_EQ(console.out.contents().size(), first);
+    }
+    timespec quiet{0, 60'000'000};
+    while (nanosleep(&quiet, &quiet) != 0 && errno == EINTR) {
+    }
+    print_text("C");
+    textio_test::VtEmulator vt(25, 80);
+    vt.feed(console.out.contents());  // no flush: the item went out by itself
+    EXPECT_EQ(vt.row_text(1), "ABC");
+}
+
+TEST(ConsoleTimer, RestoreHandsThePaceBackToTheClock) {
+    std::signal(SIGALRM, SIG_DFL);
+    Console console(Output::screen);
+    own_terminal(console);
+    print_text("A");
+    console_restore();
+    EXPECT_FALSE(console_state().timed);
+    struct sigaction now {};
+    sigaction(SIGALRM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    // The interval started by "A" is disarmed: by default its signal would end this process.
+    timespec past_interval{0, 80'000'000};
+    while (nanosleep(&past_interval, &past_interval) != 0 && errno == EINTR) {
+    }
 }
 
 // --- Redirected output ------------------------------------------------------------------------
