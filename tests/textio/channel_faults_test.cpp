@@ -134,30 +134,19 @@ struct CallFault {
 };
 
 // Seeks, status queries, deletions and directory listings fail as the other calls do, and an
-// interrupted one is made again.
+// interrupted one is made again. A directory removed while it is read is an empty one.
 TEST_F(ChannelsFaults, EveryKindOfCallFailsWithItsError) {
     const std::vector<CallFault> cases = {
-        {Call::seek, EIO, "seek", 57},
-        {Call::seek, EINVAL, "seek", 75},
-        {Call::seek, EINTR, "seek", 0},
-        {Call::stat, EACCES, "input", 75},
-        {Call::stat, EIO, "output", 57},
-        {Call::stat, EINTR, "input", 0},
-        {Call::unlink, EACCES, "delete", 75},
-        {Call::unlink, EIO, "delete", 57},
-        {Call::unlink, EBUSY, "delete", 53},
-        {Call::unlink, EINTR, "delete", 0},
-        {Call::list, EMFILE, "input", 53},
-        {Call::list, EMFILE, "output", 67},
-        {Call::list, EACCES, "delete", 75},
-        {Call::list, EINTR, "input", 0},
-        {Call::list, EINTR, "output", 0},
-        {Call::list, EINTR, "delete", 0},
-        {Call::read_entry, EIO, "input", 57},
-        {Call::read_entry, EIO, "delete", 57},
-        // A directory removed while it is read is an empty one.
-        {Call::read_entry, ENOENT, "input", 53},
-        {Call::read_entry, EINTR, "input", 0},
+        {Call::seek, EIO, "seek", 57},           {Call::seek, EINVAL, "seek", 75},
+        {Call::seek, EINTR, "seek", 0},          {Call::stat, EACCES, "input", 75},
+        {Call::stat, EIO, "output", 57},         {Call::stat, EINTR, "input", 0},
+        {Call::unlink, EACCES, "delete", 75},    {Call::unlink, EIO, "delete", 57},
+        {Call::unlink, EBUSY, "delete", 53},     {Call::unlink, EINTR, "delete", 0},
+        {Call::list, EMFILE, "input", 53},       {Call::list, EMFILE, "output", 67},
+        {Call::list, EACCES, "delete", 75},      {Call::list, EINTR, "input", 0},
+        {Call::list, EINTR, "output", 0},        {Call::list, EINTR, "delete", 0},
+        {Call::read_entry, EIO, "input", 57},    {Call::read_entry, EIO, "delete", 57},
+        {Call::read_entry, ENOENT, "input", 53}, {Call::read_entry, EINTR, "input", 0},
     };
     const std::map<std::string, std::function<void()>> operations = {
         {"seek", [] { set_position(1, 2); }},
