@@ -1,7 +1,7 @@
 #include "converter/control_line.h"
 
 #include <algorithm>
-#include <string>
+#include <array>
 #include <string_view>
 
 #include "converter/variables.h"
@@ -15,12 +15,34 @@ using namespace textio;
 
 namespace {
 
-constexpr std::int16_t offset_digits = 6;
+constexpr std::size_t offset_digits = 6;
+using OffsetField = std::array<char, offset_digits>;
 
-// Six decimal digits, zero-padded; seven digits make the count of zeros negative, which fails.
-Text offset_field(std::int32_t offset) {
-    Text offset_text = trim_left(number_text(offset));
-    return repeat_char(sub16(offset_digits, offset_text.length()), "0") + offset_text;
+// A seventh character would need a negative count of padding zeros.
+[[noreturn]] void offset_field_overflows(const Where& where = Where::current()) {
+    SiteScope scope(where);
+    raise_error(error::illegal_function_call);
+}
+
+// The offset's own text (digits, after a minus sign if it has one) zero-padded on the left to
+// six characters, written in place.
+OffsetField offset_field(std::int32_t offset) {
+    OffsetField field;
+    field.fill('0');
+    // The magnitude is taken unsigned so that -2147483648 has one.
+    std::uint32_t magnitude = static_cast<std::uint32_t>(offset);
+    if (offset < 0) magnitude = 0u - magnitude;
+    std::size_t at = field.size();
+    do {
+        if (at == 0) offset_field_overflows();
+        field[--at] = static_cast<char>('0' + magnitude % 10u);
+        magnitude /= 10u;
+    } while (magnitude != 0u);
+    if (offset < 0) {
+        if (at == 0) offset_field_overflows();
+        field[--at] = '-';
+    }
+    return field;
 }
 
 // How many decimal digits the bytes begin with.
@@ -30,10 +52,20 @@ std::size_t digit_run(std::string_view bytes) {
     return count;
 }
 
+// The rest of the line after the comma (empty when the comma ends it).
+std::string_view length_text(std::string_view line, std::int16_t comma) {
+    std::size_t start = static_cast<std::size_t>(add16(comma, 1)) - 1;
+    return line.substr(std::min(start, line.size()));
+}
+
+std::size_t blank_run(std::string_view bytes) {
+    return std::min(bytes.find_first_not_of(' '), bytes.size());
+}
+
 }  // namespace
 
-bool is_control_line(const Text& line) {
-    return left_text(line, 1) == "!";
+bool is_control_line(std::string_view line) {
+    return !line.empty() && line.front() == '!';
 }
 
 std::int16_t first_code(const Text& text) {
@@ -42,26 +74,29 @@ std::int16_t first_code(const Text& text) {
     return char_code(text);
 }
 
-std::int16_t declared_length(const Text& line, std::int16_t comma) {
-    return to_integer(text_value(mid_text(line, add16(comma, 1))));
+std::int16_t comma_position(std::string_view line) {
+    std::size_t found = line.find(',');
+    return found == std::string_view::npos ? std::int16_t{0} : static_cast<std::int16_t>(found + 1);
 }
 
-std::int16_t leading_blanks(const Text& line, std::int16_t comma) {
-    Text length_text = mid_text(line, add16(comma, 1));
-    return sub16(length_text.length(), trim_left(length_text).length());
+std::int16_t declared_length(std::string_view line, std::int16_t comma) {
+    return to_integer(bytes_value(length_text(line, comma)));
 }
 
-Text rewrite_control_line(const Text& line, std::int32_t offset) {
-    std::int16_t comma = find_text(line, ",");
-    std::string_view bytes = line.view();
+std::int16_t leading_blanks(std::string_view line, std::int16_t comma) {
+    return static_cast<std::int16_t>(blank_run(length_text(line, comma)));
+}
+
+Text rewrite_control_line(std::string_view line, std::int32_t offset) {
+    std::size_t comma = static_cast<std::size_t>(comma_position(line));
     // After the comma, its leading blanks dropped.
-    std::string_view remainder = bytes.substr(static_cast<std::size_t>(comma));
-    remainder.remove_prefix(std::min(remainder.find_first_not_of(' '), remainder.size()));
+    std::string_view remainder = line.substr(comma);
+    remainder.remove_prefix(blank_run(remainder));
     // The digit run stays before the inserted field; everything after it follows the field.
     std::size_t digits = digit_run(remainder);
-    std::string kept(bytes.substr(0, static_cast<std::size_t>(comma)));
-    kept.append(remainder.substr(0, digits));
-    return Text(kept) + "," + offset_field(offset) + Text(remainder.substr(digits));
+    OffsetField field = offset_field(offset);
+    return join_texts({line.substr(0, comma), remainder.substr(0, digits), ",",
+                       std::string_view(field.data(), field.size()), remainder.substr(digits)});
 }
 
 }  // namespace converter

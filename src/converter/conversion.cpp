@@ -68,17 +68,17 @@ void normalising_pass(PassState& s, const Text& work_file) {
 }
 
 // Pass 2, one control line: its comma and its declared length.
-void scan_control_line(PassState& s) {
+void scan_control_line(PassState& s, std::string_view line) {
     if (s.line_counter > max_control_lines) {
         fatal_conversion_error(FormatFault::too_many_control_lines, s.line_counter);
     }
-    std::int16_t comma = find_text(s.current_line, ",");
+    std::int16_t comma = comma_position(line);
     if (comma == 0) fatal_conversion_error(FormatFault::missing_comma, s.line_counter);
-    s.screen_length[s.line_counter] = declared_length(s.current_line, comma);
+    s.screen_length[s.line_counter] = declared_length(line, comma);
     if (s.screen_length[s.line_counter] < 1) {
         fatal_conversion_error(FormatFault::invalid_length, s.line_counter);
     }
-    s.dropped_blanks = add32(s.dropped_blanks, leading_blanks(s.current_line, comma));
+    s.dropped_blanks = add32(s.dropped_blanks, leading_blanks(line, comma));
 }
 
 // Pass 2: the control lines at the top, up to the first line that is none.
@@ -88,11 +88,11 @@ void control_scan(PassState& s) {
     bool more = true;
     while (more) {
         progress.print(s.line_counter);
-        s.current_line = read_line(work_channel);
-        if (!is_control_line(s.current_line)) {
+        std::string_view line = next_line(work_channel);
+        if (!is_control_line(line)) {
             more = false;
         } else {
-            scan_control_line(s);
+            scan_control_line(s, line);
         }
         if (more) s.line_counter = add16(s.line_counter, 1);
     }
@@ -137,10 +137,10 @@ void rewriting_pass(PassState& s) {
     ProgressRow progress(writing_label());
     for (s.line_counter = 1; s.line_counter <= s.control_line_count; ++s.line_counter) {
         progress.print(s.line_counter);
-        s.current_line = read_line(work_channel);
+        std::string_view line = next_line(work_channel);
         std::int32_t offset = add32(s.screen_position[s.line_counter], s.offset_growth);
-        s.current_line = rewrite_control_line(s.current_line, offset);
-        write_text(target_channel, s.current_line + terminator);
+        s.current_line = rewrite_control_line(line, offset);
+        write_line(target_channel, s.current_line, terminator);
     }
 }
 

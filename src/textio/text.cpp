@@ -1,6 +1,7 @@
 #include "textio/text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace textio {
@@ -73,12 +74,22 @@ void Text::release() noexcept {
 
 Text concat(const Text& a, const Text& b, const Where& where) {
     SiteScope scope(where);
-    std::size_t total = a.view().size() + b.view().size();
+    return join_texts({a, b}, where);
+}
+
+Text join_texts(std::initializer_list<std::string_view> parts, const Where& where) {
+    SiteScope scope(where);
+    std::size_t total = 0;
+    for (std::string_view part : parts) total += part.size();
     if (total > Text::max_length) raise_error(error::illegal_function_call);
     claim(total);
-    TextBytes joined;
-    joined.reserve(total);
-    joined.append(a.view()).append(b.view());
+    // Made at its full length and filled in place: one allocation, one copy a part.
+    TextBytes joined(total, '\0');
+    char* at = joined.data();
+    for (std::string_view part : parts) {
+        if (!part.empty()) std::memcpy(at, part.data(), part.size());
+        at += part.size();
+    }
     return Text(Text::Adopt{}, std::move(joined));
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,8 @@ class Text {
     std::int16_t length() const { return static_cast<std::int16_t>(bytes_.size()); }
     bool empty() const { return bytes_.empty(); }
     std::string_view view() const { return bytes_; }
+    /// A text reads as its bytes wherever bytes are only read.
+    operator std::string_view() const noexcept { return bytes_; }  // NOLINT: implicit on purpose
     /// Byte at 1-based position `pos` (1 to length).
     unsigned char at(std::int16_t pos) const {
         return static_cast<unsigned char>(bytes_[static_cast<std::size_t>(pos - 1)]);
@@ -39,7 +42,7 @@ class Text {
     friend bool operator==(const Text& a, const Text& b) { return a.bytes_ == b.bytes_; }
 
   private:
-    friend Text concat(const Text& a, const Text& b, const Where& where);
+    friend Text join_texts(std::initializer_list<std::string_view> parts, const Where& where);
     struct Adopt {};
     /// Takes over bytes already accounted for, without copying them.
     Text(Adopt, TextBytes&& bytes) noexcept : bytes_(std::move(bytes)) {}
@@ -52,6 +55,9 @@ Text concat(const Text& a, const Text& b, const Where& where = Where::current())
 inline Text operator+(const Text& a, const Text& b) {
     return concat(a, b);
 }
+/// The parts joined into one text made at once: concatenation without the texts between.
+Text join_texts(std::initializer_list<std::string_view> parts,
+                const Where& where = Where::current());
 
 /// The string space shared by all live texts; the limit is adjustable so tests can exhaust it.
 std::size_t string_space_limit();

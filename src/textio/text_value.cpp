@@ -130,8 +130,11 @@ double decimal_value(const Decimal& number) {
     if (number.significant == 0) return 0.0;
     long double magnitude = static_cast<long double>(number.kept);
     int scale = number.scale();
-    long double power = powl(10.0L, static_cast<long double>(scale < 0 ? -scale : scale));
-    magnitude = scale < 0 ? magnitude / power : magnitude * power;
+    // A whole number as written (most lengths and counts) is not scaled: powl is costly.
+    if (scale != 0) {
+        long double power = powl(10.0L, static_cast<long double>(scale < 0 ? -scale : scale));
+        magnitude = scale < 0 ? magnitude / power : magnitude * power;
+    }
     if (!(magnitude <= static_cast<long double>(DBL_MAX))) raise_error(error::overflow);
     double value = static_cast<double>(magnitude);
     return number.negative ? -value : value;
@@ -205,7 +208,11 @@ double text_value(const Text& text, const Where& where) {
     SiteScope scope(where);
     // The number is read from a copy of the text, which needs its room in the string space.
     const Text copy(text);
-    std::string_view bytes = copy.view();
+    return bytes_value(copy, where);
+}
+
+double bytes_value(std::string_view bytes, const Where& where) {
+    SiteScope scope(where);
     std::size_t first = bytes.find_first_not_of(" \t\n");
     if (first == std::string_view::npos) return 0.0;
     bytes.remove_prefix(first);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "support/declared_lengths.h"
+#include "support/error_of.h"
 #include "textio/errors.h"
 #include "textio/strings.h"
 
@@ -73,6 +76,27 @@ TEST(ControlLine, RewritesEveryShapeOfLine) {
         FAIL() << "a result past 32767 bytes must fail";
     } catch (const textio::RuntimeError& error) {
         EXPECT_EQ(error.number(), 5);
+    }
+}
+
+// The field is the offset's own text padded with zeros to six characters; a seventh fails.
+TEST(ControlLine, OffsetFieldOfEveryWidth) {
+    struct Case {
+        std::int32_t offset;
+        const char* rewritten;
+    };
+    const Case cases[] = {
+        {0, "!A,1,000000"},  {7, "!A,1,000007"},      {100000, "!A,1,100000"},
+        {-5, "!A,1,0000-5"}, {-99999, "!A,1,-99999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        EXPECT_EQ(converter::rewrite_control_line("!A,1", c.offset).view(), c.rewritten);
+    }
+    for (std::int32_t offset : {-100000, 1234567, INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(offset);
+        EXPECT_EQ(test_support::error_of([&] { converter::rewrite_control_line("!A,1", offset); }),
+                  5);
     }
 }
 

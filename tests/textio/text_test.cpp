@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "string_space_fixture.h"
@@ -47,6 +48,19 @@ TEST_F(TextSpace, ConcatPast32767Raises5BeforeSeekingRoom) {
     leave_room(0);
     EXPECT_EQ(error_of([&] { textio::concat(a, b); }), 5);
     EXPECT_EQ(error_of([&] { textio::concat(a, Text()); }), 14);
+}
+
+TEST_F(TextSpace, JoinMakesOneTextOfItsParts) {
+    const std::size_t before = textio::string_space_used();
+    const Text joined = textio::join_texts({"!A,", "", Text("1"), std::string_view("\0x", 2)});
+    EXPECT_EQ(joined.view(), std::string_view("!A,1\0x", 6));
+    EXPECT_EQ(textio::string_space_used(), before + 6);
+    const std::string half(16384, 'x');
+    EXPECT_EQ(textio::join_texts({half, std::string_view(half).substr(1)}).length(), 32767);
+    leave_room(5);
+    EXPECT_EQ(error_of([&] { textio::join_texts({half, half}); }), 5);
+    EXPECT_EQ(error_of([] { textio::join_texts({"abc", "def"}); }), 14);
+    EXPECT_EQ(textio::join_texts({"abc", "de"}).length(), 5);
 }
 
 TEST_F(TextSpace, ExhaustionRaises14AndFreedRoomIsReused) {
