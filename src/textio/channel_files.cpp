@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -99,19 +100,32 @@ int delete_listing_error(int error) {
     return error == ENOENT || error == ENOTDIR ? error::file_not_found : host::delete_error(error);
 }
 
+// Canonical name to host name for the entries of a directory that a pattern names.
+std::map<std::string, std::string> named_entries(const std::string& directory,
+                                                 const std::string& pattern) {
+    if (!has_wildcard(pattern)) {
+        EntryLookup entry = find_entry(directory, pattern);
+        if (entry.error != 0) raise_error(delete_listing_error(entry.error));
+        if (!entry.host_name) return {};
+        return {{pattern, std::move(*entry.host_name)}};
+    }
+    DirectoryListing listing = list_canonical(directory);
+    if (listing.error != 0) raise_error(delete_listing_error(listing.error));
+    std::map<std::string, std::string> named;
+    for (auto& [canonical, host_name] : listing.entries) {
+        // Host entries beginning with a dot are hidden files: only their own name reaches them.
+        if (!wildcard_match(pattern, canonical) || host_name.front() == '.') continue;
+        named.emplace(canonical, std::move(host_name));
+    }
+    return named;
+}
+
 // Every ordinary file in the directory whose canonical name matches the last component.
 std::vector<Match> find_matches(const DosPath& path) {
     HostDirectory dir = resolve_directory(path);
     if (dir.error != 0) raise_error(delete_listing_error(dir.error));
-    DirectoryListing listing = list_canonical(dir.host);
-    if (listing.error != 0) raise_error(delete_listing_error(listing.error));
-    const std::string& pattern = path.components.back();
-    bool wildcard = has_wildcard(pattern);
     std::vector<Match> matches;
-    for (const auto& [canonical, host_name] : listing.entries) {
-        if (wildcard ? !wildcard_match(pattern, canonical) : canonical != pattern) continue;
-        // Host entries beginning with a dot are hidden files: only their own name reaches them.
-        if (wildcard && host_name.front() == '.') continue;
+    for (const auto& [canonical, host_name] : named_entries(dir.host, path.components.back())) {
         std::string host_path = host_join(dir.host, host_name);
         host::FileKind kind = host::file_kind(host_path);
         // Directories, devices and links to nothing are never ordinary files.

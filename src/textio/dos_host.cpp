@@ -155,17 +155,24 @@ DirectoryListing list_canonical(const std::string& host_directory) {
     return listing;
 }
 
+EntryLookup find_entry(const std::string& host_directory, const std::string& dos_name) {
+    EntryLookup lookup;
+    std::vector<std::string> names;
+    lookup.error = host::list_directory(host_directory, names);
+    if (lookup.error == 0) lookup.host_name = host_name_of(names, dos_name);
+    return lookup;
+}
+
 HostDirectory resolve_directory(const DosPath& path) {
     // No drive but C: exists; an absolute name on another one finds no directory.
     if (path.drive != 'C') return HostDirectory{ENOENT, {}};
     std::size_t depth = path.components.empty() ? 0 : path.components.size() - 1;
     HostDirectory dir;
     for (std::size_t i = start_of_walk(path, depth, dir.host); i < depth; ++i) {
-        DirectoryListing listing = list_canonical(dir.host);
-        if (listing.error != 0) return HostDirectory{listing.error, {}};
-        auto entry = listing.entries.find(path.components[i]);
-        if (entry == listing.entries.end()) return HostDirectory{ENOENT, {}};
-        dir.host = host_join(dir.host, entry->second);
+        EntryLookup entry = find_entry(dir.host, path.components[i]);
+        if (entry.error != 0) return HostDirectory{entry.error, {}};
+        if (!entry.host_name) return HostDirectory{ENOENT, {}};
+        dir.host = host_join(dir.host, *entry.host_name);
     }
     return dir;
 }
@@ -175,14 +182,11 @@ HostTarget resolve_host_path(const DosPath& path) {
     if (dir.error != 0) return HostTarget{dir.error, {}, {}, false};
     if (path.components.empty()) return HostTarget{0, "/", "/", true};
     // Listing the directory also proves it is one: a file on the way gives ENOTDIR.
-    DirectoryListing listing = list_canonical(dir.host);
-    if (listing.error != 0) return HostTarget{listing.error, {}, {}, false};
     const std::string& last = path.components.back();
-    auto entry = listing.entries.find(last);
-    if (entry == listing.entries.end()) {
-        return HostTarget{0, dir.host, host_join(dir.host, last), false};
-    }
-    return HostTarget{0, dir.host, host_join(dir.host, entry->second), true};
+    EntryLookup entry = find_entry(dir.host, last);
+    if (entry.error != 0) return HostTarget{entry.error, {}, {}, false};
+    if (!entry.host_name) return HostTarget{0, dir.host, host_join(dir.host, last), false};
+    return HostTarget{0, dir.host, host_join(dir.host, *entry.host_name), true};
 }
 
 std::string host_join(const std::string& directory, const std::string& name) {

@@ -34,6 +34,13 @@ struct DirectoryListing {
 };
 DirectoryListing list_canonical(const std::string& host_directory);
 
+/// One entry of a host directory looked up by its canonical name, from one listing.
+struct EntryLookup {
+    int error = 0;                         // errno when the directory cannot be listed
+    std::optional<std::string> host_name;  // nothing when no entry has that name
+};
+EntryLookup find_entry(const std::string& host_directory, const std::string& dos_name);
+
 /// The host directory that holds the last component of a path. Host paths below the working
 /// directory are relative to its descriptor; others are absolute.
 struct HostDirectory {

@@ -147,6 +147,19 @@ bool may_shape_to(std::string_view host_name, std::string_view shaped) {
                               [](char c, char shaped_c) { return upper(c) == shaped_c; });
 }
 
+// The entries whose own or shaped name is `name`; the search stops at the second one.
+std::vector<const std::string*> entries_shaping_to(const std::vector<std::string>& host_names,
+                                                   std::string_view name) {
+    std::vector<const std::string*> found;
+    for (const std::string& host_name : host_names) {
+        if (may_shape_to(host_name, name) && shaped_name(host_name) == name) {
+            found.push_back(&host_name);
+            if (found.size() == 2) break;
+        }
+    }
+    return found;
+}
+
 // Rules 2 and 3 for an entry no other can contest: no other entry of the same shaped form. The
 // same name in another letter case is one (rule 1 then picks one spelling); otherwise rule 3
 // would give none of them that form, or refuse it as another entry's own name. Nothing where
@@ -154,12 +167,7 @@ bool may_shape_to(std::string_view host_name, std::string_view shaped) {
 std::optional<std::string> uncontested_name(const std::vector<std::string>& host_names,
                                             const std::string& host_name) {
     std::optional<std::string> shaped = shaped_name(host_name);
-    if (!shaped) return std::nullopt;
-    for (const std::string& other : host_names) {
-        if (other != host_name && may_shape_to(other, *shaped) && shaped_name(other) == shaped) {
-            return std::nullopt;
-        }
-    }
+    if (!shaped || entries_shaping_to(host_names, *shaped).size() != 1) return std::nullopt;
     return shaped;
 }
 
@@ -173,6 +181,20 @@ std::optional<std::string> dos_name_in(const std::vector<std::string>& host_name
         if (host == host_name) return dos_name;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> host_name_of(const std::vector<std::string>& host_names,
+                                        const std::string& dos_name) {
+    // Generated names hold a ~; every other DOS name is an entry's own or shaped name.
+    if (dos_name.find('~') == std::string::npos) {
+        std::vector<const std::string*> owners = entries_shaping_to(host_names, dos_name);
+        if (owners.empty()) return std::nullopt;
+        if (owners.size() == 1) return *owners.front();
+    }
+    std::map<std::string, std::string> table = dos_names(host_names);
+    auto entry = table.find(dos_name);
+    if (entry == table.end()) return std::nullopt;
+    return std::move(entry->second);
 }
 
 std::string generated_name(std::string_view host_name, int number) {

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
 
 #include "textio/errors.h"
 
@@ -20,9 +22,8 @@ int real_openat(int dir_fd, const char* path, int flags, mode_t mode) {
 }
 
 constexpr SystemCalls real_calls() {
-    return SystemCalls{real_openat, ::read,     ::write,   ::ftruncate, ::close,
-                       ::lseek,     ::unlinkat, ::fstatat, ::fstat,     ::fdopendir,
-                       ::readdir,   ::closedir, ::getcwd,  ::flock};
+    return SystemCalls{real_openat, ::read,    ::write, ::ftruncate,  ::close,  ::lseek,
+                       ::unlinkat,  ::fstatat, ::fstat, ::getdents64, ::getcwd, ::flock};
 }
 
 // A call that a signal interrupted before it did anything is made again. Never used for
@@ -65,6 +66,18 @@ bool is_conflict(int error) {
 
 bool is_out_of_handles(int error) {
     return error == EMFILE || error == ENFILE;
+}
+
+// Appends the names of a bufferful of directory records, "." and ".." left out.
+void take_names(const char* records, std::size_t size, std::vector<std::string>& names) {
+    std::size_t at = 0;
+    while (at < size) {
+        unsigned short length;
+        std::memcpy(&length, records + at + offsetof(struct dirent64, d_reclen), sizeof length);
+        std::string_view name(records + at + offsetof(struct dirent64, d_name));
+        if (name != "." && name != "..") names.emplace_back(name);
+        at += length;
+    }
 }
 
 SystemCalls the_calls = real_calls();
@@ -119,6 +132,10 @@ int seek_to(int fd, off_t offset) {
 }
 
 int cut_to_zero(int fd) {
+    // An empty file is left as it is: on ext4 a cut marks the file to be written out to the disk
+    // at its close, which a short run would then wait for.
+    FileKind kind = descriptor_kind(fd);
+    if (kind.error == 0 && kind.size == 0) return 0;
     int done = retry_interrupted([&] { return system_calls().ftruncate(fd, 0); });
     return done == 0 ? 0 : errno;
 }
@@ -157,25 +174,19 @@ FileKind descriptor_kind(int fd) {
 int list_directory(const std::string& path, std::vector<std::string>& names) {
     Opened opened = open_file(path, O_RDONLY | O_DIRECTORY);
     if (opened.error != 0) return opened.error;
-    DIR* dir = system_calls().fdopendir(opened.fd);
-    if (dir == nullptr) {
-        int error = errno;
-        close_file(opened.fd);
-        return error;
-    }
+    alignas(struct dirent64) char records[32768];
     int error = 0;
     for (;;) {
-        errno = 0;
-        const dirent* entry = system_calls().readdir(dir);
-        if (entry == nullptr) {
-            error = errno;
+        ssize_t got = retry_interrupted(
+            [&] { return system_calls().getdents64(opened.fd, records, sizeof records); });
+        if (got <= 0) {
+            // A directory removed while it is open reads as an empty one, as readdir(3) has it.
+            error = got < 0 && errno != ENOENT ? errno : 0;
             break;
         }
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(std::move(name));
+        take_names(records, static_cast<std::size_t>(got), names);
     }
-    system_calls().closedir(dir);
-    std::sort(names.begin(), names.end());
+    close_file(opened.fd);
     return error;
 }
 

@@ -2,7 +2,6 @@
 // into run-time error numbers.
 #pragma once
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -24,10 +23,9 @@ struct SystemCalls {
     int (*unlinkat)(int dir_fd, const char* path, int flags);
     int (*fstatat)(int dir_fd, const char* path, struct stat* status, int flags);
     int (*fstat)(int fd, struct stat* status);
-    /// The directory listing: a directory opened with O_DIRECTORY, then read entry by entry.
-    DIR* (*fdopendir)(int fd);
-    struct dirent* (*readdir)(DIR* dir);
-    int (*closedir)(DIR* dir);
+    /// The directory listing: a directory opened with O_DIRECTORY, then read a bufferful of
+    /// kernel records (struct dirent64) at a time until it gives 0.
+    ssize_t (*getdents64)(int fd, void* buffer, std::size_t size);
     char* (*getcwd)(char* buffer, std::size_t size);
     int (*flock)(int fd, int operation);
 };
@@ -79,7 +77,8 @@ int lock_exclusive(int fd, bool wait);
 
 FileKind file_kind(const std::string& path);
 FileKind descriptor_kind(int fd);
-/// The entry names of a directory in byte order, "." and ".." left out; returns 0 or the errno.
+/// The entry names of a directory in the order it gives them, "." and ".." left out; returns 0
+/// or the errno.
 int list_directory(const std::string& path, std::vector<std::string>& names);
 /// The process's working directory by getcwd; nothing when the system cannot give it.
 std::optional<std::string> working_directory();

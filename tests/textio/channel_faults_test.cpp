@@ -49,8 +49,8 @@ int failing_openat(int dir_fd, const char* path, int flags, mode_t mode) {
     Call call = (flags & O_DIRECTORY) != 0 ? Call::list : Call::open;
     return fail_now(call) ? -1 : ::openat(dir_fd, path, flags, mode);
 }
-struct dirent* failing_readdir(DIR* dir) {
-    return fail_now(Call::read_entry) ? nullptr : ::readdir(dir);
+ssize_t failing_getdents64(int fd, void* buffer, std::size_t size) {
+    return fail_now(Call::read_entry) ? -1 : ::getdents64(fd, buffer, size);
 }
 ssize_t failing_read(int fd, void* buffer, std::size_t count) {
     return fail_now(Call::read) ? -1 : ::read(fd, buffer, count);
@@ -87,7 +87,7 @@ class ChannelsFaults : public testing::ChannelFixture {
         write_halved = false;
         host::SystemCalls& calls = host::system_calls();
         calls.openat = failing_openat;
-        calls.readdir = failing_readdir;
+        calls.getdents64 = failing_getdents64;
         calls.read = failing_read;
         calls.write = failing_write;
         calls.close = failing_close;
@@ -134,18 +134,19 @@ struct CallFault {
 };
 
 // Seeks, status queries, deletions and directory listings fail as the other calls do, and an
-// interrupted one is made again.
+// interrupted one is made again. A directory removed while it is read is an empty one.
 TEST_F(ChannelsFaults, EveryKindOfCallFailsWithItsError) {
     const std::vector<CallFault> cases = {
-        {Call::seek, EIO, "seek", 57},        {Call::seek, EINVAL, "seek", 75},
-        {Call::seek, EINTR, "seek", 0},       {Call::stat, EACCES, "input", 75},
-        {Call::stat, EIO, "output", 57},      {Call::stat, EINTR, "input", 0},
-        {Call::unlink, EACCES, "delete", 75}, {Call::unlink, EIO, "delete", 57},
-        {Call::unlink, EBUSY, "delete", 53},  {Call::unlink, EINTR, "delete", 0},
-        {Call::list, EMFILE, "input", 53},    {Call::list, EMFILE, "output", 67},
-        {Call::list, EACCES, "delete", 75},   {Call::list, EINTR, "input", 0},
-        {Call::list, EINTR, "output", 0},     {Call::list, EINTR, "delete", 0},
-        {Call::read_entry, EIO, "input", 57}, {Call::read_entry, EIO, "delete", 57},
+        {Call::seek, EIO, "seek", 57},           {Call::seek, EINVAL, "seek", 75},
+        {Call::seek, EINTR, "seek", 0},          {Call::stat, EACCES, "input", 75},
+        {Call::stat, EIO, "output", 57},         {Call::stat, EINTR, "input", 0},
+        {Call::unlink, EACCES, "delete", 75},    {Call::unlink, EIO, "delete", 57},
+        {Call::unlink, EBUSY, "delete", 53},     {Call::unlink, EINTR, "delete", 0},
+        {Call::list, EMFILE, "input", 53},       {Call::list, EMFILE, "output", 67},
+        {Call::list, EACCES, "delete", 75},      {Call::list, EINTR, "input", 0},
+        {Call::list, EINTR, "output", 0},        {Call::list, EINTR, "delete", 0},
+        {Call::read_entry, EIO, "input", 57},    {Call::read_entry, EIO, "delete", 57},
+        {Call::read_entry, ENOENT, "input", 53}, {Call::read_entry, EINTR, "input", 0},
     };
     const std::map<std::string, std::function<void()>> operations = {
         {"seek", [] { set_position(1, 2); }},

@@ -397,6 +397,8 @@ TEST_F(ChannelsWrite, OneSystemCallPerBlock) {
     host::system_calls().read = counted_read;
     host::system_calls().write = counted_write;
     host::system_calls().ftruncate = counted_ftruncate;
+    // Old content: cut once, at the first write-out.
+    dir.write("BIG.TXT", "old");
     open_output("BIG.TXT", 1);
     std::string content;
     for (int i = 0; i < 100; ++i) {
@@ -421,6 +423,20 @@ TEST_F(ChannelsWrite, OneSystemCallPerBlock) {
     EXPECT_EQ(lines, 100);
     // Every block once, and the read that finds the end.
     EXPECT_EQ(reads, static_cast<int>(blocks + 1));
+}
+
+// A new or empty file has nothing to cut; on ext4 a cut would make its close write it out.
+TEST_F(ChannelsWrite, AnEmptyFileIsNotCut) {
+    cuts = 0;
+    host::system_calls().ftruncate = counted_ftruncate;
+    dir.write("EMPTY.TXT", "");
+    for (const char* name : {"NEW.TXT", "EMPTY.TXT"}) {
+        open_output(name, 1);
+        write_text(1, "abc");
+        close_channel(1);
+        EXPECT_EQ(dir.read(name), "abc");
+    }
+    EXPECT_EQ(cuts, 0);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // names of entries that have no DOS name of their own.
 #include "textio/dos_host.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -137,6 +139,33 @@ TEST_F(DosHost, GeneratedNamesReachTheirEntries) {
     close_all();
     EXPECT_TRUE(dir.exists("MENUV2~1.VSF"));
     EXPECT_TRUE(dir.exists("release-2024.final/NEW.TXT"));
+}
+
+// The system gives a large directory's records a bufferful at a time; here one or two a call.
+ssize_t few_records_at_a_time(int fd, void* buffer, std::size_t) {
+    return ::getdents64(fd, buffer, 64);
+}
+
+TEST_F(DosHost, ADirectoryReadInPiecesGivesEveryEntry) {
+    host::system_calls().getdents64 = few_records_at_a_time;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 20; ++i) {
+        expected.push_back("screen-" + std::to_string(i) + ".scr");
+        dir.write(expected.back(), std::to_string(i) + "\r\n");
+    }
+    std::vector<std::string> names;
+    ASSERT_EQ(host::list_directory(".", names), 0);
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    // screen-1 to screen-9 keep their own names; the generated numbers count through the
+    // others in byte order, screen-10 to screen-20.
+    open_input("SCREEN-9.SCR", 1);
+    EXPECT_EQ(line(1), "9");
+    open_input("SCREEN~1.SCR", 2);
+    EXPECT_EQ(line(2), "10");
+    open_input("SCREE~11.SCR", 3);
+    EXPECT_EQ(line(3), "20");
 }
 
 TEST_F(DosHost, ResolvesCaseInsensitivelyAndNamesNewFilesInUpperCase) {
