@@ -65,8 +65,8 @@ inline double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-/// A new directory under TMPDIR named `prefix`-XXXXXX; no dot in the name, so the program
-/// sees it under its DOS name as it stands. Ends the bench when none can be made.
+/// A new directory under TMPDIR named `prefix`-XXXXXX, which the program names as it names any
+/// long directory name (a generated BASE~N). Ends the bench when none can be made.
 inline std::string scratch_dir(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
