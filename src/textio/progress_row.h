@@ -24,7 +24,8 @@ class ProgressRow {
         ConsoleState& c = console_state();
         c.screen.to_column1();
         set_number(number);
-        if (simple_ && streamed() &&
+        // A terminal, even one shown the stream form, is sent to by its pace instead.
+        if (simple_ && !c.setup.output_is_console &&
             c.stream.write_plain_items_within(row_, label_size_, stream_hold))
             return;
         print_otherwise(c);

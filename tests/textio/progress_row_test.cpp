@@ -2,7 +2,9 @@
 #include "textio/progress_row.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,28 @@ TEST(ProgressRow, TheSameAsCursorToColumnOneLabelAndNumber) {
             EXPECT_EQ(after_rows(place, label, true), after_rows(place, label, false));
         }
     }
+}
+
+// A terminal shown the stream form is sent to at its pace, unlike a redirected output, which
+// waits for its hold: a row printed after a quiet spell goes out by itself.
+TEST(ProgressRow, APlainTerminalIsSentTheRowAfterAQuietSpell) {
+    Capture out;
+    ConsoleSetup setup;
+    setup.in_fd = -1;
+    setup.input_is_console = false;
+    setup.out_fd = out.fd();
+    setup.output_is_console = true;
+    setup.addressable = false;
+    console_start_on(setup);
+    ProgressRow row(Text("Reading line:"));
+    // Enough rows for the pending output to have grown its room.
+    for (std::int16_t n = 1; n <= 500; ++n) row.print(n);
+    timespec quiet{0, 60'000'000};
+    while (nanosleep(&quiet, &quiet) != 0 && errno == EINTR) {
+    }
+    row.print(501);
+    // No flush: what the terminal has is what went out by itself.
+    EXPECT_NE(out.contents().find("Reading line: 501 "), std::string::npos);
 }
 
 }  // namespace
