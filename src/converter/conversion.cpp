@@ -30,7 +30,6 @@ struct PassState {
     std::int32_t offset_growth = 0;
     std::int32_t dropped_blanks = 0;
     std::int16_t last_carried_line = 0;
-    Text current_line;
 };
 
 // Made once: the rows are rewritten for every line of every pass.
@@ -139,8 +138,8 @@ void rewriting_pass(PassState& s) {
         progress.print(s.line_counter);
         std::string_view line = next_line(work_channel);
         std::int32_t offset = add32(s.screen_position[s.line_counter], s.offset_growth);
-        s.current_line = rewrite_control_line(line, offset);
-        write_line(target_channel, s.current_line, terminator);
+        Text rewritten = rewrite_control_line(line, offset);
+        write_line(target_channel, rewritten, terminator);
     }
 }
 

@@ -7,6 +7,7 @@ namespace textio {
 namespace {
 
 using line_search::cr;
+using line_search::ctrl_z;
 using line_search::find_special;
 using line_search::lf;
 using line_search::nul;

@@ -49,7 +49,7 @@ class LineReader {
     /// Whether a byte other than Ctrl-Z waits in the buffer: not at the end, known without a
     /// read.
     bool has_byte_waiting() const {
-        return more_data_ && index_ != fill_ && buffer_[index_] != ctrl_z;
+        return more_data_ && index_ != fill_ && buffer_[index_] != line_search::ctrl_z;
     }
     /// next_line for a line that lies whole in the buffer, with the byte after its CR: never
     /// reads and never raises. False, with nothing taken, for any other line, an over-long one
@@ -69,7 +69,7 @@ class LineReader {
         if (buffer_[index_] == line_search::lf) {
             ++index_;
             last_end_ = LineEnd::cr_lf;
-        } else if (buffer_[index_] == ctrl_z) {
+        } else if (buffer_[index_] == line_search::ctrl_z) {
             more_data_ = false;
         }
         return true;
@@ -91,7 +91,6 @@ class LineReader {
     std::size_t buffered() const { return fill_ - index_; }
 
   private:
-    static constexpr unsigned char ctrl_z = line_search::ctrl_z;
     bool at_end_by_reading();
     bool refill();
     template <typename Sink>

@@ -2,7 +2,6 @@
 // and the column the fit rule and tab_to use in place of the screen's.
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <string_view>
 

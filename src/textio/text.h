@@ -32,9 +32,8 @@ class Text {
     std::int16_t length() const { return static_cast<std::int16_t>(bytes_.size()); }
     bool empty() const { return bytes_.empty(); }
     std::string_view view() const { return bytes_; }
-    /// A text reads as its bytes wherever bytes are only read.
-    // Implicit where a Text is read as bytes; never from a temporary, whose bytes would be gone
-    // before the view is used.
+    /// A text reads as its bytes wherever bytes are only read; never a temporary text, whose
+    /// bytes would be gone before the view is used.
     operator std::string_view() const& noexcept { return bytes_; }  // NOLINT: implicit on purpose
     operator std::string_view() const&& = delete;
     /// Byte at 1-based position `pos` (1 to length).
