@@ -45,14 +45,10 @@ if(TARGET vsf)
     install(FILES src/${header} DESTINATION ${VELPANEL_INCLUDEDIR}/${folder})
   endforeach()
 
-  # vsf is static and links textio (and converter, if it ever does), so a consumer links them
-  # too: all are exported, into a folder of their own, since textio is no name to put among the
-  # system's libraries.
-  set(exported vsf textio)
-  get_target_property(vsf_links vsf LINK_LIBRARIES)
-  if(converter IN_LIST vsf_links)
-    list(APPEND exported converter)
-  endif()
+  # vsf is static and links the runtime library's text and file layers, so a consumer links
+  # them too: all are exported, into a folder of their own, since their names are no names to
+  # put among the system's libraries.
+  set(exported vsf textio_files textio_text textio_core)
   target_compile_features(vsf INTERFACE cxx_std_20)
   install(TARGETS ${exported} EXPORT velpanelTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}/velpanel

@@ -19,7 +19,7 @@
 #include "support/files.h"
 #include "support/redirected_run.h"
 #include "support/scratch_dir.h"
-#include "textio/text.h"
+#include "textio/text/text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "support/line_model.h"
-#include "textio/numbers.h"
-#include "textio/text_value.h"
+#include "textio/text/numbers.h"
+#include "textio/text/text_value.h"
 
 namespace fuzz_model {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "support/scratch_dir.h"
-#include "textio/channel_files.h"
+#include "textio/files/channel_files.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "support/error_of.h"
 #include "support/line_model.h"
 #include "support/scratch_dir.h"
-#include "textio/channel_files.h"
-#include "textio/channels.h"
+#include "textio/files/channel_files.h"
+#include "textio/files/channels.h"
 
 namespace {
 

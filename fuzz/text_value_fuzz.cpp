@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "textio/text_value.h"
+#include "textio/text/text_value.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "converter/variables.h"
-#include "textio/numbers.h"
-#include "textio/strings.h"
-#include "textio/text_value.h"
+#include "textio/text/numbers.h"
+#include "textio/text/strings.h"
+#include "textio/text/text_value.h"
 
 namespace converter {
 

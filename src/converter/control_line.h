@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/text.h"
+#include "textio/text/text.h"
 
 namespace converter {
 

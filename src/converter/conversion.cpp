@@ -5,13 +5,13 @@
 #include "converter/control_line.h"
 #include "converter/fatal_conversion.h"
 #include "converter/variables.h"
-#include "textio/channel_files.h"
-#include "textio/channels.h"
-#include "textio/console.h"
-#include "textio/numbers.h"
-#include "textio/progress_row.h"
-#include "textio/screen.h"
-#include "textio/strings.h"
+#include "textio/console/console.h"
+#include "textio/console/progress_row.h"
+#include "textio/console/screen.h"
+#include "textio/files/channel_files.h"
+#include "textio/files/channels.h"
+#include "textio/text/numbers.h"
+#include "textio/text/strings.h"
 
 namespace converter {
 

@@ -1,7 +1,7 @@
 // The five conversion passes, from the opened source file to the written target file.
 #pragma once
 
-#include "textio/text.h"
+#include "textio/text/text.h"
 
 namespace converter {
 

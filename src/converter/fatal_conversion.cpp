@@ -1,7 +1,7 @@
 #include "converter/fatal_conversion.h"
 
 #include "converter/program.h"
-#include "textio/console.h"
+#include "textio/console/console.h"
 #include "textio/ends.h"
 
 namespace converter {

@@ -1,9 +1,9 @@
 #include "converter/naming.h"
 
 #include "converter/variables.h"
-#include "textio/channels.h"
-#include "textio/numbers.h"
-#include "textio/strings.h"
+#include "textio/files/channels.h"
+#include "textio/text/numbers.h"
+#include "textio/text/strings.h"
 
 namespace converter {
 

@@ -7,14 +7,14 @@
 #include "converter/conversion.h"
 #include "converter/naming.h"
 #include "converter/variables.h"
-#include "textio/channel_files.h"
-#include "textio/channels.h"
-#include "textio/console.h"
-#include "textio/directory_lock.h"
+#include "textio/console/console.h"
+#include "textio/console/prompt_input.h"
+#include "textio/console/screen.h"
+#include "textio/core/trap.h"
 #include "textio/ends.h"
-#include "textio/prompt_input.h"
-#include "textio/screen.h"
-#include "textio/trap.h"
+#include "textio/files/channel_files.h"
+#include "textio/files/channels.h"
+#include "textio/files/directory_lock.h"
 
 namespace converter {
 
@@ -62,8 +62,9 @@ void obtain_name() {
 
 // Step 20: deletes a work file left by an earlier run.
 void remove_stale_work_file() {
-    // Runs in one directory share the work file's name: each waits until the one before is done.
-    lock_directory_of(work_file_name());
+    // Runs in one directory share the work file's name: each waits until the one before is done,
+    // its screen showing what it has written so far meanwhile.
+    lock_directory_of(work_file_name(), console_flush);
     delete_file(work_file_name());
 }
 

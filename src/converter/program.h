@@ -3,9 +3,12 @@
 
 #include <cstdint>
 
-#include "textio/text.h"
+#include "textio/text/text.h"
 
 namespace converter {
+
+/// The module that the fatal error report names.
+inline constexpr const char* module_name = "VELPANEL";
 
 /// The program entry handed to the run-time; it ends through one of the ends, never by return.
 void main_program();

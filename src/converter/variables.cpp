@@ -1,6 +1,6 @@
 #include "converter/variables.h"
 
-#include "textio/ends.h"
+#include "textio/run_program.h"
 
 namespace converter {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "textio/text.h"
+#include "textio/text/text.h"
 
 namespace converter {
 

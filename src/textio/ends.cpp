@@ -1,22 +1,18 @@
 #include "textio/ends.h"
 
-#include <unistd.h>
-
-#include <new>
-#include <optional>
 #include <string>
 
-#include "textio/channel_table.h"
-#include "textio/console.h"
-#include "textio/directory_lock.h"
-#include "textio/dos_host.h"
-#include "textio/trap.h"
+#include "textio/console/console.h"
+#include "textio/core/trap.h"
+#include "textio/files/channel_table.h"
+#include "textio/files/directory_lock.h"
 
 namespace textio {
 
 namespace {
 
-constexpr const char* module_name = "VELPANEL";
+// Set by the program at its start; the report names it.
+const char* module_name = "";
 
 // Set once any report has been written, so the exit status tells that something failed.
 bool reported = false;
@@ -80,67 +76,11 @@ void end_after_break() {
     end_sequence(ExitStatus::broken);
 }
 
-namespace {
-
-int exit_code(ExitStatus status) {
-    return static_cast<int>(status);
+void set_module_name(const char* name) {
+    module_name = name;
 }
 
-void write_startup_failure(const char* text) {
-    std::string report = std::string("\r\n") + text + "\r\n";
-    ssize_t ignored = write(STDOUT_FILENO, report.data(), report.size());
-    (void)ignored;
-}
-
-// Reports the error and ends. Closing the files may fail in turn; that failure is reported by the
-// end sequence itself, so this loop only guards against a report that cannot be written.
-int report_and_end(RuntimeError error) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        try {
-            fatal_error_report(error);
-        } catch (const ProgramExit& exit) {
-            return exit_code(exit.status);
-        } catch (const RuntimeError& next) {
-            error = next;
-        }
-    }
-    return exit_code(ExitStatus::fatal_error);
-}
-
-}  // namespace
-
-int run_started_program(void (*program)()) {
-    std::optional<RuntimeError> failure;
-    try {
-        program();
-        end_program();
-    } catch (const ProgramExit& exit) {
-        return exit_code(exit.status);
-    } catch (const RuntimeError& error) {
-        failure = error;
-    } catch (const std::bad_alloc&) {
-        failure = RuntimeError(error::out_of_string_space, current_step(), CallSite{});
-    }
-    return report_and_end(*failure);
-}
-
-int run_program(int argc, char** argv, void (*program)()) {
-    take_working_directory();
-    try {
-        console_start(argc, argv);
-    } catch (const ConsoleStartFailure&) {
-        write_startup_failure("Error during run-time initialization");
-        return exit_code(ExitStatus::fatal_error);
-    }
-    return run_started_program(program);
-}
-
-void reset_library() {
-    unlock_directory();
-    release_all_channels();
-    clear_end_actions();
-    reset_error_trap();
-    set_step(0);
+void clear_reports() {
     reported = false;
 }
 

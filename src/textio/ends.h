@@ -1,8 +1,8 @@
 // The ends of the program: normal end, the fatal error report, Break, and the end actions.
 #pragma once
 
-#include "textio/end_actions.h"
-#include "textio/errors.h"
+#include "textio/core/end_actions.h"
+#include "textio/core/errors.h"
 
 namespace textio {
 
@@ -20,19 +20,9 @@ struct ProgramExit {
 [[noreturn]] void fatal_error_report(const RuntimeError& error);
 /// The end sequence after "*Break*" has been written.
 [[noreturn]] void end_after_break();
-
-/// Prepares the console, runs the program, and returns the exit status of whichever end it took.
-int run_program(int argc, char** argv, void (*program)());
-
-/// Runs the program on a console that is already started; returns its exit status.
-int run_started_program(void (*program)());
-
-/// The library as a new process finds it, so that one process can run the program again (the
-/// tests and the fuzzers do): no directory locked, no channel open (nothing written out), no end
-/// action, the trap disarmed with nothing pending, step 0, nothing reported. The console is
-/// wired afresh by console_start_on, as at every start; the working directory stays as taken
-/// (take_working_directory takes it again after a change of directory); system calls that a
-/// test replaced stay until it puts them back (host::reset_system_calls).
-void reset_library();
+/// Where the fatal error report says the error was: "module NAME".
+void set_module_name(const char* name);
+/// Back to nothing reported, as at start (reset_library).
+void clear_reports();
 
 }  // namespace textio

@@ -1,6 +1,6 @@
 #include "vsf/decode.h"
 
-#include "textio/glyphs.h"
+#include "textio/text/glyphs.h"
 
 namespace vsf {
 

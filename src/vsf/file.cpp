@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "textio/errors.h"
+#include "textio/core/errors.h"
 #include "vsf/error.h"
 
 namespace vsf {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "textio/line_reader.h"
+#include "textio/files/line_reader.h"
 
 namespace vsf {
 

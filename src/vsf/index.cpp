@@ -1,8 +1,8 @@
 #include "vsf/index.h"
 
-#include "textio/errors.h"
-#include "textio/numbers.h"
-#include "textio/text_value.h"
+#include "textio/core/errors.h"
+#include "textio/text/numbers.h"
+#include "textio/text/text_value.h"
 
 namespace vsf {
 

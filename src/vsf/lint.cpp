@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "textio/errors.h"
-#include "textio/text.h"
+#include "textio/core/errors.h"
+#include "textio/text/text.h"
 #include "vsf/index.h"
 #include "vsf/work_file.h"
 

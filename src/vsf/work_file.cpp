@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "textio/text.h"
+#include "textio/text/text.h"
 #include "vsf/error.h"
 
 namespace vsf {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "textio/line_reader.h"
+#include "textio/files/line_reader.h"
 #include "vsf/file.h"
 #include "vsf/finding.h"
 #include "vsf/index.h"

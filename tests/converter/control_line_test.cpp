@@ -7,8 +7,8 @@
 
 #include "support/declared_lengths.h"
 #include "support/error_of.h"
-#include "textio/errors.h"
-#include "textio/strings.h"
+#include "textio/core/errors.h"
+#include "textio/text/strings.h"
 
 namespace {
 

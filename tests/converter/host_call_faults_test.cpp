@@ -12,7 +12,7 @@
 #include "in_process_run.h"
 #include "run_support.h"
 #include "support/sample_screen.h"
-#include "textio/host_files.h"
+#include "textio/files/host_files.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "run_support.h"
 #include "support/redirected_run.h"
-#include "textio/dos_host.h"
+#include "textio/files/dos_host.h"
 
 namespace test_support {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "textio/errors.h"
+#include "textio/core/errors.h"
 
 namespace {
 

@@ -25,7 +25,8 @@ VELPANEL_FILES = {
     "share/doc/velpanel/examples/MENU.VSF",
 }
 PAGE_FILES = {"share/man/man1/%s.1" % name for name in MANUAL_PAGES}
-VSF_FILES = {"bin/vsf", "lib/velpanel/libvsf.a", "lib/velpanel/libtextio.a",
+VSF_FILES = {"bin/vsf", "lib/velpanel/libvsf.a", "lib/velpanel/libtextio_files.a",
+             "lib/velpanel/libtextio_text.a", "lib/velpanel/libtextio_core.a",
              "lib/cmake/velpanel/velpanelConfig.cmake"}
 
 

@@ -68,7 +68,9 @@ class PackageTest(unittest.TestCase):
         expected |= {"./usr/share/man/man1/%s.1.gz" % name for name in MANUAL_PAGES}
         if WITH_VSF:
             expected |= {"./usr/bin/vsf", "./usr/lib/velpanel/libvsf.a",
-                         "./usr/lib/velpanel/libtextio.a",
+                         "./usr/lib/velpanel/libtextio_files.a",
+                         "./usr/lib/velpanel/libtextio_text.a",
+                         "./usr/lib/velpanel/libtextio_core.a",
                          "./usr/lib/cmake/velpanel/velpanelConfig.cmake"}
         self.assertEqual(expected - set(paths), set())
         self.assertEqual([p for p in paths if re.search(r"/man1/.*\.1$", p)], [])

@@ -1,7 +1,7 @@
 // The number of the run-time error that an action raises, for tests that expect one.
 #pragma once
 
-#include "textio/errors.h"
+#include "textio/core/errors.h"
 
 namespace test_support {
 

@@ -6,8 +6,8 @@
 
 #include "converter/program.h"
 #include "converter/variables.h"
-#include "textio/console.h"
-#include "textio/ends.h"
+#include "textio/console/console.h"
+#include "textio/run_program.h"
 
 namespace test_support {
 
@@ -22,7 +22,7 @@ inline int run_redirected(int in_fd, int out_fd, const std::string& name) {
     setup.output_is_console = false;
     setup.arguments = {name};
     textio::console_start_on(setup);
-    return textio::run_started_program(converter::main_program);
+    return textio::run_started_program(converter::main_program, converter::module_name);
 }
 
 }  // namespace test_support

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "support/files.h"
-#include "textio/dos_host.h"
+#include "textio/files/dos_host.h"
 
 namespace test_support {
 

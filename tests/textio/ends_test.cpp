@@ -6,8 +6,10 @@
 
 #include <regex>
 
-#include "console_fixture.h"
-#include "textio/trap.h"
+#include "textio/console/console_fixture.h"
+#include "textio/console/prompt_input.h"
+#include "textio/core/trap.h"
+#include "textio/run_program.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ using namespace textio_test;
 
 int status_of(void (*program)()) {
     textio::reset_library();
-    return textio::run_started_program(program);
+    return textio::run_started_program(program, "VELPANEL");
 }
 
 TEST(Ends, ReportStartsOnANewRowAndNamesStepAndAddress) {
@@ -98,6 +100,21 @@ TEST(Ends, NormalEndsAndErrorsInTheTrap) {
         EXPECT_NE(console.sent().find("Illegal function call in line 10 of module VELPANEL"),
                   std::string::npos);
     }
+}
+
+// Break at a prompt unwinds to where the program runs, which takes the Break end from there.
+TEST(Ends, BreakAtThePromptWaitsForAKeyOnTheScreen) {
+    Console console(Output::screen, "abc\x03k", true);
+    int status = status_of([] { textio::prompt_input("Name"); });
+    EXPECT_EQ(status, 130);
+    EXPECT_EQ(console.row(1), "Name? abc*Break*");
+    EXPECT_EQ(console.row(2), "Hit any key to return to system");
+}
+
+TEST(Ends, BreakWithRedirectedStreamsEndsWithoutAKeyWait) {
+    Console console(Output::stream, "abc\x03");
+    EXPECT_EQ(status_of([] { textio::prompt_input("Name"); }), 130);
+    EXPECT_EQ(console.sent(), "Name? *Break*");
 }
 
 }  // namespace

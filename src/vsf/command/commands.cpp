@@ -7,8 +7,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "textio/dos_host.h"
-#include "textio/glyphs.h"
+#include "textio/files/dos_host.h"
+#include "textio/text/glyphs.h"
 #include "vsf/check.h"
 #include "vsf/decode.h"
 #include "vsf/error.h"

@@ -1,0 +1,326 @@
+#include "textio/console/console.h"
+
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "textio/console/console_state.h"
+#include "textio/console/keys.h"
+#include "textio/console/print_forms.h"
+#include "textio/console/send_timer.h"
+#include "textio/console/terminal.h"
+#include "textio/text/glyphs.h"
+
+namespace textio {
+
+namespace {
+
+// Redraws at most twenty times a second while printing; progress lines stay readable and cheap.
+constexpr auto send_interval = std::chrono::milliseconds(50);
+// The pause before the closing key wait; keys typed during it are discarded too.
+constexpr long key_wait_pause_ns = 100'000'000;
+
+// The restoring at exit is registered once, however often the console starts.
+bool restore_registered = false;
+
+constexpr std::string_view key_labels =
+    "Ins insert  Esc erase  ^End cut  ^Left ^Right word  Home End  Enter accept  ^T off";
+
+int column_now() {
+    ConsoleState& c = console_state();
+    return streamed() ? c.stream.column() : c.screen.column();
+}
+
+void put_char(unsigned char ch) {
+    ConsoleState& c = console_state();
+    if (streamed()) {
+        c.stream.write_char(ch);
+    } else {
+        c.screen.write_char(ch);
+    }
+}
+
+void end_line_now() {
+    ConsoleState& c = console_state();
+    if (streamed()) {
+        c.stream.end_line();
+    } else {
+        c.screen.end_line();
+    }
+}
+
+// True when a frame went out.
+bool send_screen(ConsoleState& c) {
+    if (!c.renderer) return false;
+    if (c.setup.owns_terminal && take_repaint()) c.renderer->resize(terminal_size(c.setup.out_fd));
+    std::string frame = c.renderer->frame(c.screen);
+    if (!frame.empty()) write_all(c.setup.out_fd, frame);
+    if (c.setup.owns_terminal && c.renderer->drawn()) {
+        set_screen_park(c.setup.out_fd, c.renderer->park_place());
+    }
+    return !frame.empty();
+}
+
+bool interval_over(const ConsoleState& c) {
+    if (c.timed) return send_interval_over();
+    return std::chrono::steady_clock::now() - c.last_sent >= send_interval;
+}
+
+// Only a sending that put bytes out starts an interval: a `now` with nothing new (a key wait
+// woken by a signal) holds back nothing printed after it.
+void start_interval(ConsoleState& c) {
+    if (c.timed) {
+        if (start_send_interval(send_interval)) return;
+        // A timer that cannot be armed any more hands the pace to the clock.
+        stop_send_timer();
+        c.timed = false;
+    }
+    c.last_sent = std::chrono::steady_clock::now();
+}
+
+void stop_timing(ConsoleState& c) {
+    if (c.timed) stop_send_timer();
+    c.timed = false;
+}
+
+void restore_at_exit() {
+    console_restore();
+}
+
+// The terminal whose modes the program takes: the keyboard's, else the screen's.
+int mode_terminal(bool input_tty, bool output_tty) {
+    if (input_tty) return STDIN_FILENO;
+    if (output_tty) return STDOUT_FILENO;
+    return -1;
+}
+
+}  // namespace
+
+ConsoleState the_console;
+
+void put_item(std::string_view item, bool plain) {
+    if (item.empty()) return;
+    if (starts_new_line(item.size(), column_now())) end_line_now();
+    ConsoleState& c = console_state();
+    if (streamed()) {
+        if (plain) {
+            c.stream.write_plain(item);
+        } else {
+            c.stream.write_text(item);
+        }
+    } else if (plain) {
+        c.screen.write_plain(item);
+    } else {
+        c.screen.write_text(item);
+    }
+}
+
+void console_start_on(const ConsoleSetup& setup) {
+    ConsoleState& c = console_state();
+    c.setup = setup;
+    c.screen = ScreenModel();
+    c.stream = StreamForm();
+    c.keys = KeyReader();
+    c.labels_shown = false;
+    c.restored = false;
+    stop_timing(c);
+    // On the process's own terminal, the items' pace is kept without a clock read each.
+    c.timed = setup.owns_terminal && setup.output_is_console && start_send_timer();
+    c.last_sent = {};
+    c.renderer.reset();
+    c.line_echo.reset();
+    bool echo_elsewhere = !setup.output_is_console && setup.echo_fd >= 0;
+    if (setup.output_is_console && setup.addressable) {
+        c.renderer.emplace(setup.size, setup.utf8);
+    } else if (echo_elsewhere && setup.addressable) {
+        c.line_echo = std::make_unique<AddressedLineForm>(setup.size.columns, setup.utf8);
+    } else if (echo_elsewhere || setup.output_is_console) {
+        c.line_echo = std::make_unique<PlainLineForm>(setup.utf8);
+    }
+}
+
+void console_start(int argc, char** argv) {
+    ConsoleSetup setup;
+    bool input_tty = isatty(STDIN_FILENO) == 1;
+    bool output_tty = isatty(STDOUT_FILENO) == 1;
+    setup.input_is_console = input_tty;
+    setup.output_is_console = output_tty;
+    for (int i = 1; i < argc; ++i) setup.arguments.emplace_back(argv[i]);
+    setup.utf8 = locale_is_utf8();
+    setup.addressable = addresses_cursor(std::getenv("TERM"));
+    // A reader that went away must not end the program; its text is lost, as on a screen.
+    std::signal(SIGPIPE, SIG_IGN);
+    int modes = mode_terminal(input_tty, output_tty);
+    if (modes >= 0) {
+        if (!take_terminal(modes)) throw ConsoleStartFailure{};
+        setup.owns_terminal = true;
+    }
+    if (output_tty) {
+        setup.size = terminal_size(STDOUT_FILENO);
+    } else if (input_tty) {
+        setup.echo_fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (setup.echo_fd >= 0) setup.size = terminal_size(setup.echo_fd);
+    }
+    console_start_on(setup);
+    if (!restore_registered) {
+        std::atexit(restore_at_exit);
+        restore_registered = true;
+    }
+}
+
+void send_when_due(ConsoleState& c, bool now) {
+    // Redirected text only waits while it is small.
+    if (!now && c.stream.pending_size() <= stream_hold && !interval_over(c)) return;
+    bool sent = !c.restored && send_screen(c);
+    if (c.stream.has_pending()) {
+        write_all(c.setup.out_fd, c.stream.pending());
+        c.stream.clear();
+        sent = true;
+    }
+    if (sent) start_interval(c);
+}
+
+void console_restore() {
+    ConsoleState& c = console_state();
+    if (c.restored) return;
+    if (c.line_echo && c.line_echo->line_open()) console_echo(c.line_echo->end_line());
+    console_send(true);
+    c.restored = true;
+    stop_timing(c);
+    if (c.renderer && c.renderer->drawn() && !c.setup.owns_terminal) {
+        char park[48];
+        write_all(c.setup.out_fd,
+                  std::string_view(park, compose_park(c.renderer->park_place(), park)));
+    }
+    if (c.setup.owns_terminal) restore_terminal();
+    c.renderer.reset();
+    c.line_echo.reset();
+    if (c.setup.echo_fd >= 0 && c.setup.owns_terminal) close(c.setup.echo_fd);
+    c.setup.echo_fd = -1;
+}
+
+void clear_screen() {
+    console_state().screen.clear();
+    console_send(false);
+}
+
+void print_text(const Text& text, const Where& where) {
+    SiteScope scope(where);
+    put_item(text.view());
+    console_send(false);
+}
+
+void print_line(const Text& text, const Where& where) {
+    SiteScope scope(where);
+    put_item(text.view());
+    console_send(false);
+    end_line_now();
+    console_send(false);
+}
+
+void print_number(std::int16_t value, const Where& where) {
+    SiteScope scope(where);
+    put_item(number_form(value).view(), true);
+    console_send(false);
+}
+
+void tab_to(std::int16_t column) {
+    TabMove move = tab_move(column, column_now());
+    if (move.end_line) end_line_now();
+    for (int i = 0; i < move.blanks; ++i) put_char(' ');
+    console_send(false);
+}
+
+void cursor_to_column1() {
+    console_state().screen.to_column1();
+    console_send(false);
+}
+
+Text command_tail() {
+    std::string tail;
+    const auto& arguments = console_state().setup.arguments;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) tail += ' ';
+        tail += arguments[i];
+    }
+    // The tail ends at its carriage return, as the system hands it over; a zero byte ends it too.
+    std::size_t stop = tail.find_first_of(std::string_view("\r\0", 2));
+    if (stop != std::string::npos) tail.resize(stop);
+    std::size_t start = tail.find_first_not_of(' ');
+    tail.erase(0, start == std::string::npos ? tail.size() : start);
+    for (char& ch : tail) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return Text(tail);
+}
+
+void console_write(std::string_view bytes) {
+    for (char ch : bytes) put_char(static_cast<unsigned char>(ch));
+    console_send(false);
+}
+
+void console_end_line() {
+    end_line_now();
+    console_send(false);
+}
+
+void console_flush() {
+    console_send(true);
+}
+
+bool output_redirected() {
+    return !console_state().setup.output_is_console;
+}
+
+bool input_redirected() {
+    return !console_state().setup.input_is_console;
+}
+
+void wait_for_key() {
+    ConsoleState& c = console_state();
+    if (!c.setup.input_is_console) {
+        console_send(true);
+        return;
+    }
+    console_ready_keys();
+    timespec pause{0, key_wait_pause_ns};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+    discard_typeahead(c.setup.in_fd);
+    // Shown only now, so a key pressed once the text is visible is never among those discarded.
+    console_send(true);
+    FdByteSource source(c.setup.in_fd, [] { console_send(true); });
+    c.keys.read(source);
+}
+
+void console_echo(std::string_view bytes) {
+    ConsoleState& c = console_state();
+    if (c.setup.output_is_console) {
+        c.stream.write_text(bytes);
+        console_send(true);
+    } else if (c.setup.echo_fd >= 0) {
+        write_all(c.setup.echo_fd, bytes);
+    }
+}
+
+void console_ready_keys() {
+    ConsoleState& c = console_state();
+    // Modes that cannot be set leave the keys cooked; a terminal that is gone ends the input.
+    if (c.setup.owns_terminal && c.setup.input_is_console) take_keyboard();
+}
+
+void toggle_key_labels() {
+    ConsoleState& c = console_state();
+    c.labels_shown = !c.labels_shown;
+    for (int column = 1; column <= ScreenModel::width; ++column) {
+        std::size_t i = static_cast<std::size_t>(column - 1);
+        unsigned char ch = c.labels_shown && i < key_labels.size() ? key_labels[i] : ' ';
+        c.screen.set_cell(ScreenModel::height, column, ch);
+    }
+}
+
+}  // namespace textio

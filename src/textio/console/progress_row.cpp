@@ -1,0 +1,40 @@
+#include "textio/console/progress_row.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "textio/console/console_state.h"
+#include "textio/console/print_forms.h"
+
+namespace textio {
+
+ProgressRow::ProgressRow(const Text& label)
+    : row_(label.view()),
+      label_size_(row_.size()),
+      label_plain_(
+          std::ranges::none_of(row_, [](char c) { return static_cast<unsigned char>(c) < 32; })) {
+    row_.append(number_form(0).view());
+    simple_ = label_plain_ && label_size_ != 0;
+}
+
+// Made afresh: after a jump, or when the number has grown by a digit.
+void ProgressRow::form_number() {
+    row_.resize(label_size_);
+    row_.append(number_form(number_).view());
+}
+
+void ProgressRow::print_otherwise(ConsoleState& c) {
+    std::string_view row = row_;
+    if (simple_ && streamed()) {
+        c.stream.write_plain_items(row, label_size_);
+    } else if (simple_ && row.size() <= ScreenModel::width) {
+        // From column 1 the label fits, and the number after it does when the whole row does.
+        c.screen.write_plain(row);
+    } else {
+        put_item(row.substr(0, label_size_), label_plain_);
+        put_item(row.substr(label_size_), true);
+    }
+    console_send(false);
+}
+
+}  // namespace textio

@@ -1,0 +1,63 @@
+// The row that a pass rewrites for every line it handles: its label and the line's number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "textio/console/console_state.h"
+#include "textio/text/text.h"
+
+namespace textio {
+
+/// Printing the row is cursor_to_column1, print_text(label) and print_number(number) in one.
+/// The label's bytes are looked at once, when the row is made; the row keeps the label and the
+/// last number form side by side, so that a number one above the last only has its digits
+/// carried forward and, redirected, the whole row usually goes out in one copy.
+class ProgressRow {
+  public:
+    explicit ProgressRow(const Text& label);
+    /// Takes no call site, unlike the operations that can fail: printing raises no error, and
+    /// the row is printed for every line of every pass. Inline for the usual row on a redirected
+    /// output: one that leaves the output below its hold, so that nothing is sent.
+    [[gnu::always_inline]] void print(std::int16_t number) {
+        ConsoleState& c = console_state();
+        c.screen.to_column1();
+        set_number(number);
+        // A terminal, even one shown the stream form, is sent to by its pace instead.
+        if (simple_ && !c.setup.output_is_console &&
+            c.stream.write_plain_items_within(row_, label_size_, stream_hold))
+            return;
+        print_otherwise(c);
+    }
+
+  private:
+    void set_number(std::int16_t number) {
+        if (number == number_) return;
+        bool carried = number_ >= 0 && number == number_ + 1 && carry_one();
+        number_ = number;
+        if (!carried) form_number();
+    }
+    // The number form one up, in place: the last digit stands before the closing blank. False,
+    // with the form left to be made afresh, when the carry reaches the leading blank.
+    bool carry_one() {
+        char* digit = row_.data() + row_.size() - 2;
+        while (*digit == '9') *digit-- = '0';
+        if (digit == row_.data() + label_size_) return false;
+        ++*digit;
+        return true;
+    }
+    // Kept out of line: the per-line path only carries digits.
+    [[gnu::noinline]] void form_number();
+    // The row after the fit rule, then sent when due.
+    void print_otherwise(ConsoleState& c);
+
+    std::string row_;  // the label, then the number form of number_
+    std::size_t label_size_;
+    bool label_plain_;
+    // A plain label that is not empty: the row is two plain items side by side.
+    bool simple_;
+    std::int16_t number_ = 0;
+};
+
+}  // namespace textio

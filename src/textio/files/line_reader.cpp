@@ -1,0 +1,131 @@
+#include "textio/files/line_reader.h"
+
+#include "textio/core/errors.h"
+
+namespace textio {
+
+namespace {
+
+using line_search::cr;
+using line_search::ctrl_z;
+using line_search::find_special;
+using line_search::lf;
+using line_search::nul;
+
+// Where take_line puts a line's bytes: kept in a string, or only counted.
+struct KeptLine {
+    std::string& line;
+    std::size_t size() const { return line.size(); }
+    void append(const unsigned char* bytes, std::size_t count) {
+        line.append(reinterpret_cast<const char*>(bytes), count);
+    }
+};
+struct CountedLine {
+    std::size_t length = 0;
+    std::size_t size() const { return length; }
+    void append(const unsigned char*, std::size_t count) { length += count; }
+};
+
+}  // namespace
+
+LineReader::LineReader(BlockSource& source, std::size_t block)
+    : source_(&source), block_(block), buffer_(new unsigned char[block + line_search::slack]()) {}
+
+// A read of 0 bytes enters the end state and leaves fill count and index as they were.
+bool LineReader::refill() {
+    std::size_t got = source_->read_block(buffer_.get(), block_);
+    if (got == 0) {
+        more_data_ = false;
+        return false;
+    }
+    fill_ = got;
+    index_ = 0;
+    return true;
+}
+
+int LineReader::next_byte() {
+    if (!more_data_) return -1;
+    if (index_ == fill_ && !refill()) return -1;
+    unsigned char byte = buffer_[index_++];
+    if (byte == ctrl_z) {
+        --index_;
+        more_data_ = false;
+        return -1;
+    }
+    return byte;
+}
+
+bool LineReader::at_end_by_reading() {
+    if (next_byte() < 0) return true;
+    give_back();
+    return false;
+}
+
+void LineReader::restart() {
+    fill_ = 0;
+    index_ = 0;
+    more_data_ = true;
+}
+
+// Runs of text are found in the buffer and taken at once; only the bytes that end them are
+// looked at one by one.
+template <typename Sink>
+bool LineReader::take_line(Sink& sink) {
+    if (at_end()) return false;
+    bool after_lf = false;
+    last_end_ = LineEnd::none;
+    while (more_data_ && (index_ != fill_ || refill())) {
+        const unsigned char* run = buffer_.get() + index_;
+        const unsigned char* stop = find_special(run, buffer_.get() + fill_);
+        std::size_t count = static_cast<std::size_t>(stop - run);
+        if (count != 0) {
+            // A text byte past the longest line fails before it is taken.
+            if (sink.size() + count > longest_line) raise_error(error::illegal_function_call);
+            sink.append(run, count);
+            index_ += count;
+            after_lf = false;
+            if (index_ == fill_) continue;
+        }
+        unsigned char byte = *stop;
+        if (byte == ctrl_z) {
+            more_data_ = false;
+            break;
+        }
+        ++index_;
+        if (byte == cr && !after_lf) {
+            // The LF of a CR LF may stand in the next block.
+            int next = next_byte();
+            if (next >= 0 && next != lf) give_back();
+            last_end_ = next == lf ? LineEnd::cr_lf : LineEnd::cr;
+            break;
+        }
+        // A CR straight after an LF is text; every byte but LF clears the flag.
+        after_lf = byte == lf;
+        if (byte == nul) continue;
+        if (sink.size() == longest_line) raise_error(error::illegal_function_call);
+        sink.append(stop, 1);
+    }
+    return true;
+}
+
+bool LineReader::next_line(std::string_view& line) {
+    if (next_line_in_buffer(line)) return true;
+    if (!read_line(spare_)) return false;
+    line = spare_;
+    return true;
+}
+
+bool LineReader::read_line(std::string& line) {
+    line.clear();
+    KeptLine kept{line};
+    return take_line(kept);
+}
+
+bool LineReader::skip_line() {
+    std::string_view line;
+    if (next_line_in_buffer(line)) return true;
+    CountedLine counted;
+    return take_line(counted);
+}
+
+}  // namespace textio

@@ -1,0 +1,109 @@
+// Lines cut from a byte source read a block at a time: CR or CR LF ends a line, a lone LF is
+// text, NUL is dropped, Ctrl-Z ends the data and stays unread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "textio/files/line_search.h"
+
+namespace textio {
+
+/// Where a LineReader's bytes come from. May throw; the reader passes the exception on.
+class BlockSource {
+  public:
+    /// Up to `capacity` bytes into `into`; 0 at the end of the data.
+    virtual std::size_t read_block(unsigned char* into, std::size_t capacity) = 0;
+
+  protected:
+    ~BlockSource() = default;
+};
+
+/// How a line read ended: at a CR, at a CR LF, or at the end of the data or a Ctrl-Z.
+enum class LineEnd { cr, cr_lf, none };
+
+/// The block buffer and end state of sequential reading, and the line rules over it.
+class LineReader {
+  public:
+    static constexpr std::size_t default_block = 512;
+    /// The longest line; a longer one raises 5.
+    static constexpr std::size_t longest_line = 32766;
+
+    explicit LineReader(BlockSource& source, std::size_t block = default_block);
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    /// The next byte, or -1 at the end of the data or at a Ctrl-Z; either enters the end state.
+    int next_byte();
+    /// Puts the byte last taken back, to be taken again.
+    void give_back() { --index_; }
+    /// Whether no byte is left; takes none.
+    bool at_end() {
+        // Inline for the usual case, a byte other than Ctrl-Z waiting in the buffer.
+        if (has_byte_waiting()) return false;
+        return at_end_by_reading();
+    }
+    /// Whether a byte other than Ctrl-Z waits in the buffer: not at the end, known without a
+    /// read.
+    bool has_byte_waiting() const {
+        return more_data_ && index_ != fill_ && buffer_[index_] != line_search::ctrl_z;
+    }
+    /// next_line for a line that lies whole in the buffer, with the byte after its CR: never
+    /// reads and never raises. False, with nothing taken, for any other line, an over-long one
+    /// included. Inline: nearly every line is one of these.
+    bool next_line_in_buffer(std::string_view& line) {
+        if (!more_data_ || index_ == fill_) return false;
+        const unsigned char* run = buffer_.get() + index_;
+        const unsigned char* end = buffer_.get() + fill_;
+        const unsigned char* stop = line_search::find_special(run, end);
+        if (stop == end || *stop != line_search::cr || stop + 1 == end) return false;
+        line = std::string_view(reinterpret_cast<const char*>(run),
+                                static_cast<std::size_t>(stop - run));
+        index_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
+        // As next_byte takes the byte after the CR: an LF is the terminator's, a Ctrl-Z ends
+        // the data.
+        last_end_ = LineEnd::cr;
+        if (buffer_[index_] == line_search::lf) {
+            ++index_;
+            last_end_ = LineEnd::cr_lf;
+        } else if (buffer_[index_] == line_search::ctrl_z) {
+            more_data_ = false;
+        }
+        return true;
+    }
+    /// The next line without its terminator into `line`; false when no byte was left.
+    bool read_line(std::string& line);
+    /// The next line as read_line reads it, in place in the block buffer where it lies there
+    /// whole, otherwise in a buffer of the reader's: valid up to the next read. False when no
+    /// byte was left.
+    bool next_line(std::string_view& line);
+    /// Passes over the next line as read_line reads it, 5 for an over-long one included, without
+    /// keeping its bytes; false when no byte was left.
+    bool skip_line();
+    /// How the line last read or passed over ended.
+    LineEnd last_end() const { return last_end_; }
+    /// Forgets the buffered bytes and leaves the end state, after the source was repositioned.
+    void restart();
+    /// Bytes read from the source and not yet taken.
+    std::size_t buffered() const { return fill_ - index_; }
+
+  private:
+    bool at_end_by_reading();
+    bool refill();
+    template <typename Sink>
+    bool take_line(Sink& sink);
+
+    BlockSource* source_;
+    std::size_t block_;
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t fill_ = 0;
+    std::size_t index_ = 0;
+    bool more_data_ = true;
+    LineEnd last_end_ = LineEnd::none;
+    std::string spare_;
+};
+
+}  // namespace textio

@@ -1,0 +1,22 @@
+// Running the program: its start, the one place its ends are caught, and a fresh start in the
+// same process.
+#pragma once
+
+namespace textio {
+
+/// Prepares the console, runs the program, and returns the exit status of whichever end it took.
+/// `module` names the program in the fatal error report ("in line 21 of module NAME").
+int run_program(int argc, char** argv, void (*program)(), const char* module);
+
+/// Runs the program on a console that is already started; returns its exit status.
+int run_started_program(void (*program)(), const char* module);
+
+/// The library as a new process finds it, so that one process can run the program again (the
+/// tests and the fuzzers do): no directory locked, no channel open (nothing written out), no end
+/// action, the trap disarmed with nothing pending, step 0, nothing reported. The console is
+/// wired afresh by console_start_on, as at every start; the working directory stays as taken
+/// (take_working_directory takes it again after a change of directory); system calls that a
+/// test replaced stay until it puts them back (host::reset_system_calls).
+void reset_library();
+
+}  // namespace textio
