@@ -13,6 +13,7 @@
 #include "textio/console/print_forms.h"
 #include "textio/console/send_timer.h"
 #include "textio/console/terminal.h"
+#include "textio/core/system_calls.h"
 #include "textio/text/glyphs.h"
 
 namespace textio {
@@ -162,7 +163,10 @@ void console_start(int argc, char** argv) {
     if (output_tty) {
         setup.size = terminal_size(STDOUT_FILENO);
     } else if (input_tty) {
-        setup.echo_fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        setup.echo_fd = host::retry_interrupted([] {
+            return host::system_calls().openat(AT_FDCWD, "/dev/tty",
+                                               O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+        });
         if (setup.echo_fd >= 0) setup.size = terminal_size(setup.echo_fd);
     }
     console_start_on(setup);
@@ -199,7 +203,7 @@ void console_restore() {
     if (c.setup.owns_terminal) restore_terminal();
     c.renderer.reset();
     c.line_echo.reset();
-    if (c.setup.echo_fd >= 0 && c.setup.owns_terminal) close(c.setup.echo_fd);
+    if (c.setup.echo_fd >= 0 && c.setup.owns_terminal) host::system_calls().close(c.setup.echo_fd);
     c.setup.echo_fd = -1;
 }
 
@@ -288,8 +292,7 @@ void wait_for_key() {
     }
     console_ready_keys();
     timespec pause{0, key_wait_pause_ns};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+    host::retry_interrupted([&] { return host::system_calls().nanosleep(&pause, &pause); });
     discard_typeahead(c.setup.in_fd);
     // Shown only now, so a key pressed once the text is visible is never among those discarded.
     console_send(true);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "textio/console/keys.h"
+#include "textio/core/system_calls.h"
 
 namespace textio {
 
@@ -64,25 +65,20 @@ bool is_final_byte(int byte) {
 }  // namespace
 
 int FdByteSource::next(int timeout_ms) {
-    for (;;) {
-        // Also without a timeout: poll wakes up for a signal even when the handler restarts
-        // slow calls, so a resize or a continue is drawn while a key is awaited.
-        pollfd p{fd_, POLLIN, 0};
-        int ready = poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
-        if (ready < 0 && errno == EINTR) {
-            if (on_interrupt_) on_interrupt_();
-            continue;
-        }
-        if (ready == 0) return timed_out;
-        unsigned char byte = 0;
-        ssize_t n = ::read(fd_, &byte, 1);
-        if (n == 1) return byte;
-        if (n < 0 && errno == EINTR) {
-            if (on_interrupt_) on_interrupt_();
-            continue;
-        }
-        return ended;
-    }
+    auto interrupted = [this] {
+        if (on_interrupt_) on_interrupt_();
+    };
+    // Also without a timeout: poll wakes up for a signal even when the handler restarts slow
+    // calls, so a resize or a continue is drawn while a key is awaited.
+    pollfd p{fd_, POLLIN, 0};
+    int ready = host::retry_interrupted(
+        [&] { return host::system_calls().poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms); },
+        interrupted);
+    if (ready == 0) return timed_out;
+    unsigned char byte = 0;
+    ssize_t n = host::retry_interrupted([&] { return host::system_calls().read(fd_, &byte, 1); },
+                                        interrupted);
+    return n == 1 ? byte : ended;
 }
 
 int match_escape_sequence(std::string_view sequence) {

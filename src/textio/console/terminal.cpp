@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "textio/console/escapes.h"
+#include "textio/core/system_calls.h"
 
 namespace textio {
 
@@ -64,8 +65,8 @@ bool foreground(int fd) {
 }
 
 void set_modes(const termios& modes) {
-    while (tcsetattr(mode_fd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
-    }
+    host::retry_interrupted(
+        [&] { return host::system_calls().tcsetattr(mode_fd, TCSADRAIN, &modes); });
 }
 
 void give_back_modes() {
@@ -179,8 +180,8 @@ TerminalSize terminal_size(int fd) {
 
 void write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
+        ssize_t n = host::retry_interrupted(
+            [&] { return host::system_calls().write(fd, bytes.data(), bytes.size()); });
         if (n <= 0) return;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -188,7 +189,10 @@ void write_all(int fd, std::string_view bytes) {
 
 bool take_terminal(int fd) {
     if (!prepared) {
-        if (tcgetattr(fd, &saved_modes) != 0) return false;
+        if (host::retry_interrupted(
+                [&] { return host::system_calls().tcgetattr(fd, &saved_modes); }) != 0) {
+            return false;
+        }
         raw_modes = saved_modes;
         raw_modes.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
         raw_modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
@@ -207,8 +211,9 @@ bool take_terminal(int fd) {
 bool take_keyboard() {
     if (!prepared || modes_changed) return true;
     // From the background this stops the job until it is brought to the foreground.
-    while (tcsetattr(mode_fd, TCSANOW, &raw_modes) != 0) {
-        if (errno != EINTR) return false;
+    if (host::retry_interrupted(
+            [&] { return host::system_calls().tcsetattr(mode_fd, TCSANOW, &raw_modes); }) != 0) {
+        return false;
     }
     modes_changed = 1;
     return true;

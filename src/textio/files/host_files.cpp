@@ -17,25 +17,6 @@ namespace textio::host {
 
 namespace {
 
-int real_openat(int dir_fd, const char* path, int flags, mode_t mode) {
-    return ::openat(dir_fd, path, flags, mode);
-}
-
-constexpr SystemCalls real_calls() {
-    return SystemCalls{real_openat, ::read,    ::write, ::ftruncate,  ::close,  ::lseek,
-                       ::unlinkat,  ::fstatat, ::fstat, ::getdents64, ::getcwd, ::flock};
-}
-
-// A call that a signal interrupted before it did anything is made again. Never used for
-// close(): Linux has released the descriptor even when close() reports EINTR.
-template <typename Call>
-auto retry_interrupted(Call call) -> decltype(call()) {
-    for (;;) {
-        auto result = call();
-        if (result != -1 || errno != EINTR) return result;
-    }
-}
-
 // The directory that relative host paths start from.
 int the_base_directory = AT_FDCWD;
 
@@ -80,17 +61,7 @@ void take_names(const char* records, std::size_t size, std::vector<std::string>&
     }
 }
 
-SystemCalls the_calls = real_calls();
-
 }  // namespace
-
-SystemCalls& system_calls() {
-    return the_calls;
-}
-
-void reset_system_calls() {
-    system_calls() = real_calls();
-}
 
 void set_base_directory(int fd) {
     if (base_directory() >= 0) close_file(base_directory());
@@ -108,6 +79,21 @@ Transfer read_block(int fd, void* buffer, std::size_t count) {
     ssize_t got = retry_interrupted([&] { return system_calls().read(fd, buffer, count); });
     if (got < 0) return Transfer{0, errno};
     return Transfer{static_cast<std::size_t>(got), 0};
+}
+
+Transfer read_at(int fd, void* buffer, std::size_t count, off_t offset) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    Transfer done;
+    while (done.count < count) {
+        ssize_t got = retry_interrupted([&] {
+            return system_calls().pread(fd, bytes + done.count, count - done.count,
+                                        offset + static_cast<off_t>(done.count));
+        });
+        if (got < 0) done.error = errno;
+        if (got <= 0) break;
+        done.count += static_cast<std::size_t>(got);
+    }
+    return done;
 }
 
 Transfer write_block(int fd, const void* buffer, std::size_t count) {

@@ -1,5 +1,5 @@
-// The thin layer of POSIX calls under the file channels, and the sorting of their errno values
-// into run-time error numbers.
+// The thin layer of POSIX calls under the file channels, made through the system-call table, and
+// the sorting of their errno values into run-time error numbers.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,28 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace textio::host {
+#include "textio/core/system_calls.h"
 
-/// Every system call behind the channels and the names; tests replace entries to inject failures.
-struct SystemCalls {
-    int (*openat)(int dir_fd, const char* path, int flags, mode_t mode);
-    ssize_t (*read)(int fd, void* buffer, std::size_t count);
-    ssize_t (*write)(int fd, const void* buffer, std::size_t count);
-    int (*ftruncate)(int fd, off_t length);
-    int (*close)(int fd);
-    off_t (*lseek)(int fd, off_t offset, int whence);
-    int (*unlinkat)(int dir_fd, const char* path, int flags);
-    int (*fstatat)(int dir_fd, const char* path, struct stat* status, int flags);
-    int (*fstat)(int fd, struct stat* status);
-    /// The directory listing: a directory opened with O_DIRECTORY, then read a bufferful of
-    /// kernel records (struct dirent64) at a time until it gives 0.
-    ssize_t (*getdents64)(int fd, void* buffer, std::size_t size);
-    char* (*getcwd)(char* buffer, std::size_t size);
-    int (*flock)(int fd, int operation);
-};
-SystemCalls& system_calls();
-/// Puts the real system calls back.
-void reset_system_calls();
+namespace textio::host {
 
 /// Bytes moved, and the errno that stopped the transfer early (0 when nothing went wrong).
 struct Transfer {
@@ -65,6 +46,8 @@ void set_base_directory(int fd);
 Opened open_file(const std::string& path, int flags, mode_t mode = 0);
 /// One read() of up to `count` bytes, retried after EINTR.
 Transfer read_block(int fd, void* buffer, std::size_t count);
+/// pread() from `offset` until `count` bytes or the end of the file, retried after EINTR.
+Transfer read_at(int fd, void* buffer, std::size_t count, off_t offset);
 /// Writes `count` bytes, going on after a partial write until done or refused.
 Transfer write_block(int fd, const void* buffer, std::size_t count);
 /// These return 0 or the errno.
