@@ -2,12 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "textio/core/errors.h"
+#include "textio/files/host_files.h"
 #include "vsf/error.h"
 
 namespace vsf {
@@ -21,36 +22,82 @@ std::string system_message(int error) {
     return std::strerror(error);
 }
 
+[[noreturn]] void cannot_read(const std::string& reason) {
+    throw ReadError("cannot be read: " + reason);
+}
+
+std::int64_t change_time_ns(const struct stat& info) {
+    return static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+}
+
+// fstat through the system-call table; the errno, or 0.
+int status_of(int fd, struct stat& info) {
+    using textio::host::system_calls;
+    return textio::host::retry_interrupted([&] { return system_calls().fstat(fd, &info); }) == 0
+               ? 0
+               : errno;
+}
+
 }  // namespace
 
 File::File(const std::string& path) : path_(path) {
-    do {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) throw Error(system_message(errno));
+    // Without O_NONBLOCK the open of a FIFO would wait for a writer before it could be refused.
+    textio::host::Opened opened = textio::host::open_file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (opened.error != 0) throw ReadError(system_message(opened.error));
+    fd_ = opened.fd;
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        ::close(fd_);
-        throw Error(error == 0 ? "Not a regular file" : system_message(error));
+    int error = status_of(fd_, info);
+    if (error != 0 || !S_ISREG(info.st_mode)) {
+        textio::host::close_file(fd_);
+        if (error != 0) cannot_read(system_message(error));
+        throw ReadError("not a regular file");
     }
     size_ = info.st_size;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    changed_ns_ = change_time_ns(info);
+}
+
+File::File(std::string name, std::string bytes, InMemory)
+    : path_(std::move(name)),
+      size_(static_cast<std::int64_t>(bytes.size())),
+      bytes_(std::move(bytes)) {}
+
+File File::in_memory(std::string name, std::string bytes) {
+    return File(std::move(name), std::move(bytes), InMemory{});
 }
 
 File::~File() {
-    ::close(fd_);
+    if (fd_ >= 0) textio::host::close_file(fd_);
 }
 
 std::size_t File::read_at(std::int64_t offset, unsigned char* into, std::size_t capacity) const {
-    std::size_t done = 0;
-    while (done < capacity) {
-        ssize_t got = ::pread(fd_, into + done, capacity - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw Error(system_message(errno));
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
+    if (offset < 0 || offset >= size_) return 0;
+    std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(capacity), size_ - offset));
+    if (fd_ < 0) {
+        std::memcpy(into, bytes_.data() + offset, wanted);
+        return wanted;
     }
-    return done;
+    textio::host::Transfer got =
+        textio::host::read_at(fd_, into, wanted, static_cast<off_t>(offset));
+    if (got.error != 0) cannot_read(system_message(got.error));
+    if (got.count < wanted) {
+        cannot_read("it ended at byte " +
+                    std::to_string(offset + static_cast<std::int64_t>(got.count)) +
+                    ", shorter than when it was opened (" + std::to_string(size_) + " bytes)");
+    }
+    return wanted;
+}
+
+void File::check_unchanged() const {
+    if (fd_ < 0) return;
+    struct stat info {};
+    int error = status_of(fd_, info);
+    if (error != 0) cannot_read(system_message(error));
+    if (info.st_size != size_ || change_time_ns(info) != changed_ns_) {
+        cannot_read("it changed while it was read");
+    }
 }
 
 LineCursor::LineCursor(const File& file, std::int64_t from)

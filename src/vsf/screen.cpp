@@ -42,8 +42,10 @@ const Screen* find_screen(const Index& index, std::string_view number_or_name) {
     return nullptr;
 }
 
-void read_screen(const File& file, const Screen& screen,
-                 const std::function<void(const std::string&)>& take) {
+namespace {
+
+void walk_screen(const File& file, const Screen& screen,
+                 const std::function<void(const Line&)>& take) {
     if (!screen.fields.has_offset || screen.fields.offset < 1) {
         throw Error(screen_label(screen) + " has no offset field");
     }
@@ -57,8 +59,26 @@ void read_screen(const File& file, const Screen& screen,
             throw Error(screen_label(screen) + " ends after " + std::to_string(count) + " of its " +
                         std::to_string(*screen.lines) + " lines");
         }
-        take(line.text);
+        take(line);
     }
+}
+
+}  // namespace
+
+void read_screen(const File& file, const Screen& screen,
+                 const std::function<void(const std::string&)>& take) {
+    walk_screen(file, screen, [&](const Line& line) { take(line.text); });
+}
+
+void read_screen_bytes(const File& file, const Screen& screen,
+                       const std::function<void(std::string_view)>& take) {
+    std::string bytes;
+    walk_screen(file, screen, [&](const Line& line) {
+        bytes.resize(static_cast<std::size_t>(line.end - line.start));
+        std::size_t got =
+            file.read_at(line.start, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+        take(std::string_view(bytes).substr(0, got));
+    });
 }
 
 }  // namespace vsf

@@ -20,4 +20,9 @@ const Screen* find_screen(const Index& index, std::string_view number_or_name);
 void read_screen(const File& file, const Screen& screen,
                  const std::function<void(const std::string&)>& take);
 
+/// The same lines as the file stores them: each line's bytes with its terminator, NUL bytes
+/// and a lone LF as they are, handed to `take` a line at a time.
+void read_screen_bytes(const File& file, const Screen& screen,
+                       const std::function<void(std::string_view)>& take);
+
 }  // namespace vsf

@@ -41,6 +41,8 @@ bool WorkFile::next_source_line() {
             finish();
             return false;
         }
+    } catch (const ReadError&) {
+        throw;  // trouble, not a finding
     } catch (const Error&) {
         findings_.error(line_.number + 1, "line longer than 32,766 characters");
         failed_ = done_ = true;

@@ -83,7 +83,7 @@ TEST(VsfCommand, ListAsJsonIsValidUtf8) {
     ScratchDir dir;
     write_file(dir.file("t.vsf"),
                "!\xC9"
-               "BOX,1,000017 \xCD\xCD\r\n-\r\nx\r\n");
+               "BOX,1,000023 \xCD\xCD\r\n-\r\nx\r\n");
     CommandResult run = run_vsf(dir.path(), {"list", "--json", "t.vsf"});
     ASSERT_EQ(run.status, 0) << run.err;
     nlohmann::json list = nlohmann::json::parse(run.out);
@@ -93,7 +93,7 @@ TEST(VsfCommand, ListAsJsonIsValidUtf8) {
     EXPECT_EQ(list["screens"][0]["number"], 1);
     EXPECT_EQ(list["screens"][0]["name"], "╔BOX");
     EXPECT_EQ(list["screens"][0]["lines"], 1);
-    EXPECT_EQ(list["screens"][0]["offset"], 17);
+    EXPECT_EQ(list["screens"][0]["offset"], 23);
     EXPECT_EQ(list["screens"][0]["control_line"], "!╔BOX,1 ══");
 }
 

@@ -1,19 +1,24 @@
 #include "commands.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <fstream>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "input.h"
+#include "replacement.h"
 #include "textio/files/dos_host.h"
+#include "textio/files/host_files.h"
 #include "textio/text/glyphs.h"
 #include "vsf/check.h"
 #include "vsf/decode.h"
 #include "vsf/error.h"
 #include "vsf/extract.h"
 #include "vsf/index.h"
+#include "vsf/index_damage.h"
 #include "vsf/lint.h"
 #include "vsf/screen.h"
 
@@ -60,11 +65,56 @@ json index_json(const std::string& path, const vsf::Index& index) {
             {"screens", std::move(screens)}};
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat first {
-    }, second{};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+// Whether `out` is `file` under another name (a hard or symbolic link, a path of its own), by
+// device and inode; one that cannot be looked at is taken for it, to be safe. Nothing when it
+// is another file, else the reason.
+std::optional<std::string> is_the_input(const vsf::File& file, const std::string& out) {
+    struct stat info {};
+    int done = textio::host::retry_interrupted(
+        [&] { return textio::host::system_calls().fstatat(AT_FDCWD, out.c_str(), &info, 0); });
+    if (done != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return std::string("cannot be told from the input: ") + std::strerror(errno);
+    }
+    if (info.st_dev == file.device() && info.st_ino == file.inode()) {
+        return "is the file being taken apart";
+    }
+    return std::nullopt;
+}
+
+// Runs a command's work on one file: a file that cannot be read is trouble (2), a request the
+// file cannot answer a problem of the file (1).
+template <typename Work>
+int guarded(const std::string& name, Work work) {
+    try {
+        return work();
+    } catch (const vsf::ReadError& error) {
+        report_error(name, error.what());
+        return status_trouble;
+    } catch (const vsf::Error& error) {
+        report_error(name, error.what());
+        return status_problem;
+    }
+}
+
+// The problems of the check, after the command's own output, on standard error.
+int report_problems(const std::string& name, const std::vector<vsf::Problem>& problems) {
+    bool utf8 = textio::locale_is_utf8();
+    for (const vsf::Problem& problem : problems) {
+        report_error(name + ":" + std::to_string(problem.line), vsf::decode(problem.message, utf8));
+    }
+    return problems.empty() ? status_sound : status_problem;
+}
+
+// The index of a file that can be used to find its screens; nothing, the reason reported, when
+// it cannot.
+std::optional<vsf::Index> usable_index(const vsf::File& file) {
+    vsf::Index index = vsf::read_index(file);
+    if (std::optional<std::string> damage = vsf::index_damage(file, index)) {
+        report_error(file.path(), *damage);
+        return std::nullopt;
+    }
+    return index;
 }
 
 }  // namespace
@@ -75,87 +125,101 @@ void report_error(const std::string& what, const std::string& message) {
 }
 
 int run_list(const std::string& path, bool as_json) {
-    try {
+    return guarded(path, [&] {
         vsf::File file(path);
-        vsf::Index index = vsf::read_index(file);
+        std::optional<vsf::Index> index = usable_index(file);
+        if (!index) return status_problem;
+        std::vector<vsf::Problem> problems = vsf::check(file);
+        file.check_unchanged();
         if (as_json) {
             // Paths need not be UTF-8; a byte that is not becomes U+FFFD.
-            std::cout << index_json(path, index).dump(2, ' ', false, json::error_handler_t::replace)
-                      << '\n';
+            std::cout
+                << index_json(path, *index).dump(2, ' ', false, json::error_handler_t::replace)
+                << '\n';
         } else {
-            print_table(index, textio::locale_is_utf8());
+            print_table(*index, textio::locale_is_utf8());
         }
-    } catch (const vsf::Error& error) {
-        report_error(path, error.what());
-        return status_trouble;
-    }
-    return status_sound;
+        return report_problems(path, problems);
+    });
 }
 
-int run_check(const std::vector<std::string>& paths) {
+int run_check(const std::vector<std::string>& paths, bool verbose) {
     int status = status_sound;
     bool utf8 = textio::locale_is_utf8();
     for (const std::string& path : paths) {
-        try {
-            vsf::File file(path);
-            for (const vsf::Problem& problem : vsf::check(file)) {
-                std::cout << path << ':' << problem.line << ": "
-                          << vsf::decode(problem.message, utf8) << '\n';
-                status = std::max(status, status_problem);
-            }
-        } catch (const vsf::Error& error) {
-            report_error(path, error.what());
-            status = status_trouble;
-        }
+        status = std::max(status, guarded(input_name(path), [&] {
+                              vsf::File file = open_input(path);
+                              std::vector<vsf::Problem> problems = vsf::check(file);
+                              file.check_unchanged();
+                              for (const vsf::Problem& problem : problems) {
+                                  std::cout << file.path() << ':' << problem.line << ": "
+                                            << vsf::decode(problem.message, utf8) << '\n';
+                              }
+                              if (verbose && problems.empty()) std::cout << file.path() << ": OK\n";
+                              return problems.empty() ? status_sound : status_problem;
+                          }));
     }
     return status;
 }
 
 int run_show(const std::string& path, const std::string& screen_key, bool raw) {
-    try {
+    return guarded(path, [&] {
         vsf::File file(path);
-        vsf::Index index = vsf::read_index(file);
-        const vsf::Screen* screen = vsf::find_screen(index, screen_key);
-        if (screen == nullptr) throw vsf::Error("no screen " + screen_key);
-        bool utf8 = textio::locale_is_utf8();
-        vsf::read_screen(file, *screen, [&](const std::string& line) {
-            std::cout << (raw ? line : vsf::decode(line, utf8)) << '\n';
-        });
-    } catch (const vsf::Error& error) {
-        report_error(path, error.what());
-        return status_trouble;
-    }
-    return status_sound;
+        std::optional<vsf::Index> index = usable_index(file);
+        if (!index) return status_problem;
+        const vsf::Screen* screen = vsf::find_screen(*index, screen_key);
+        if (screen == nullptr) {
+            report_error(path, "no screen " + screen_key);
+            return status_trouble;
+        }
+        std::vector<vsf::Problem> problems = vsf::check(file);
+        if (raw) {
+            vsf::read_screen_bytes(file, *screen,
+                                   [](std::string_view bytes) { std::cout << bytes; });
+        } else {
+            bool utf8 = textio::locale_is_utf8();
+            vsf::read_screen(file, *screen, [&](const std::string& line) {
+                std::cout << vsf::decode(line, utf8) << '\n';
+            });
+        }
+        file.check_unchanged();
+        return report_problems(path, problems);
+    });
 }
 
-int run_extract(const std::string& path, const std::optional<std::string>& out_path) {
-    try {
+int run_extract(const std::string& path, const std::optional<std::string>& out_path, bool force) {
+    bool to_standard_output = !out_path || *out_path == "-";
+    return guarded(path, [&] {
         vsf::File file(path);
-        if (!out_path) {
+        // Writing over the file being read would lose it.
+        if (!to_standard_output) {
+            if (std::optional<std::string> same = is_the_input(file, *out_path)) {
+                report_error(*out_path, *same);
+                return status_trouble;
+            }
+        }
+        std::vector<vsf::Problem> problems = vsf::check(file);
+        int status = report_problems(path, problems);
+        if (!problems.empty() && !force) {
+            report_error(path, "damaged: nothing written (--force writes what can be saved)");
+            return status;
+        }
+        if (to_standard_output) {
             vsf::extract(file, std::cout);
-            return status_sound;
+            file.check_unchanged();
+            return status;
         }
-        // Writing over the file being read would cut it before it is read.
-        if (same_file(path, *out_path)) {
-            report_error(*out_path, "is the file being taken apart");
+        Replacement out(*out_path);
+        if (out.open_error() == 0) {
+            vsf::extract(file, out.stream());
+            file.check_unchanged();
+        }
+        if (int error = out.commit()) {
+            report_error(*out_path, std::string("cannot be written: ") + std::strerror(error));
             return status_trouble;
         }
-        std::ofstream out(*out_path, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            report_error(*out_path, "cannot be written");
-            return status_trouble;
-        }
-        vsf::extract(file, out);
-        out.close();
-        if (!out) {
-            report_error(*out_path, "cannot be written");
-            return status_trouble;
-        }
-    } catch (const vsf::Error& error) {
-        report_error(path, error.what());
-        return status_trouble;
-    }
-    return status_sound;
+        return status;
+    });
 }
 
 namespace {
@@ -177,6 +241,14 @@ json finding_json(const std::string& path, const vsf::Finding& f) {
             {"severity", vsf::severity_name(f.severity)},
             {"message", vsf::decode(f.message, true)},
             {"hint", f.hint.empty() ? json(nullptr) : json(vsf::decode(f.hint, true))}};
+}
+
+json unreadable_json(const std::string& path, const std::string& reason) {
+    return {{"file", path},
+            {"line", nullptr},
+            {"severity", vsf::severity_name(vsf::Severity::error)},
+            {"message", reason},
+            {"hint", nullptr}};
 }
 
 }  // namespace
@@ -201,18 +273,21 @@ int run_lint(const std::vector<std::string>& paths, bool as_json, bool strict) {
     json all = json::array();
     for (const std::string& path : paths) {
         try {
-            vsf::File file(path);
+            vsf::File file = open_input(path);
             std::vector<vsf::Finding> findings = vsf::lint(file);
+            file.check_unchanged();
             for (const vsf::Finding& f : findings) {
                 if (as_json) {
-                    all.push_back(finding_json(path, f));
+                    all.push_back(finding_json(file.path(), f));
                 } else {
-                    print_finding(path, f, utf8);
+                    print_finding(file.path(), f, utf8);
                 }
             }
             if (fails(findings, strict)) status = std::max(status, status_problem);
         } catch (const vsf::Error& error) {
-            report_error(path, error.what());
+            // A tool that reads the JSON alone sees the file it could not read too.
+            if (as_json) all.push_back(unreadable_json(input_name(path), error.what()));
+            report_error(input_name(path), error.what());
             status = status_trouble;
         }
     }

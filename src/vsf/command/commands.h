@@ -1,5 +1,6 @@
-// The subcommands of `vsf`, each returning the command's exit status: 0 sound, 1 a problem
-// found, 2 a file that cannot be read.
+// The subcommands of `vsf`, each returning the command's exit status: 0 only when all it was
+// asked to write was written and all it read was whole, 1 a problem of a file, 2 trouble (a
+// file that cannot be read or written, bad usage).
 #pragma once
 
 #include <optional>
@@ -16,13 +17,19 @@ inline constexpr int status_trouble = 2;
 /// "vsf: WHAT: message" on standard error.
 void report_error(const std::string& what, const std::string& message);
 
+/// A damaged index is a problem, reported instead of the table; other problems the check finds
+/// follow the table. So for show.
 int run_list(const std::string& path, bool json);
-int run_check(const std::vector<std::string>& paths);
+/// "-" reads standard input; `verbose` says "FILE: OK" of a sound file.
+int run_check(const std::vector<std::string>& paths, bool verbose = false);
+/// `raw`: the bytes as stored, line terminators included.
 int run_show(const std::string& path, const std::string& screen, bool raw);
-int run_extract(const std::string& path, const std::optional<std::string>& out);
+/// Writes nothing for a damaged file unless `force`; to standard output without `out` or with
+/// "-", else over `out` only once the whole screen file is written.
+int run_extract(const std::string& path, const std::optional<std::string>& out, bool force = false);
 /// The DOS name under which velpanel reaches each path.
 int run_dosname(const std::vector<std::string>& paths);
-/// Errors fail a file; warnings too when `strict`.
+/// Errors fail a file; warnings too when `strict`. "-" reads standard input.
 int run_lint(const std::vector<std::string>& paths, bool json, bool strict);
 
 }  // namespace vsf_command

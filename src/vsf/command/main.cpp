@@ -1,13 +1,17 @@
 // vsf: reads, checks, shows and takes apart the VSF files that velpanel writes.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "command_line.h"
 #include "commands.h"
 #include "lint_help.h"
+#include "output.h"
 
 namespace {
 
-constexpr const char* version = "vsf 1.01";
+using namespace vsf_command;
 
 struct Arguments {
     std::vector<std::string> files;
@@ -18,84 +22,94 @@ struct Arguments {
     bool json = false;
     bool raw = false;
     bool strict = false;
+    bool verbose = false;
+    bool force = false;
 };
 
-void add_commands(CLI::App& app, Arguments& a) {
+// Each command with its options and what it runs; `status` takes the command's exit status.
+void add_commands(CLI::App& app, Arguments& a, int& status) {
     CLI::App* list = app.add_subcommand("list", "Print the index of a VSF file");
     list->add_flag("--json", a.json, "One JSON object instead of a table");
     list->add_option("FILE", a.file, "The VSF file")->required();
+    list->callback([&] { status = run_list(a.file, a.json); });
 
     CLI::App* check = app.add_subcommand("check", "Report every problem of VSF files");
-    check->add_option("FILE", a.files, "The VSF files")->required();
+    check->add_flag("-v,--verbose", a.verbose, "Say FILE: OK of each sound file");
+    check->add_option("FILE", a.files, "The VSF files; - reads standard input")->required();
     check->footer(
         "Prints nothing for a sound file and FILE:LINE: message for each problem.\n"
         "Exit status: 0 all sound, 1 a problem found, 2 a file that cannot be read.");
+    check->callback([&] { status = run_check(a.files, a.verbose); });
 
     CLI::App* show = app.add_subcommand("show", "Print one screen of a VSF file");
     show->add_flag("--raw", a.raw,
-                   "Write the bytes unchanged, not as the DOS code page shows them");
+                   "Write the bytes as stored, line terminators included, not as the DOS code "
+                   "page shows them");
     show->add_option("FILE", a.file, "The VSF file")->required();
     show->add_option("SCREEN", a.screen, "A number from 1, or a name in any letter case")
         ->required();
+    show->callback([&] { status = run_show(a.file, a.screen, a.raw); });
 
     CLI::App* extract = app.add_subcommand("extract", "Write the screen file of a VSF file");
+    extract->add_flag("--force", a.force, "Write what can be saved of a damaged file");
     extract->add_option("FILE", a.file, "The VSF file")->required();
-    extract->add_option("OUT", a.out, "Where to write it; standard output without it");
+    extract->add_option("OUT", a.out, "Where to write it; standard output without it or with -");
+    extract->footer(
+        "OUT is replaced only once the whole screen file is written. A damaged file\n"
+        "(one that check finds problems in) is not extracted without --force.");
+    extract->callback([&] { status = run_extract(a.file, a.out, a.force); });
 
     CLI::App* lint =
         app.add_subcommand("lint", "Report every problem of screen files before converting");
     lint->add_flag("--json", a.json, "The findings as one JSON array");
     lint->add_flag("--strict", a.strict, "Warnings fail a file too");
-    lint->add_option("FILE", a.files, "The screen files")->required();
-    lint->footer(vsf_command::lint_findings);
+    lint->add_option("FILE", a.files, "The screen files; - reads standard input")->required();
+    lint->footer(lint_findings);
+    lint->callback([&] { status = run_lint(a.files, a.json, a.strict); });
 
     CLI::App* dosname =
         app.add_subcommand("dosname", "Print the DOS name velpanel reaches a path by");
     dosname->add_option("PATH", a.files, "Linux paths of existing files")->required();
-    dosname->footer("Give velpanel that name: velpanel C:\\HOME\\ME\\MENU.SCR");
+    dosname->footer("Give velpanel that name, quoted: velpanel 'C:\\HOME\\ME\\MENU.SCR'");
+    dosname->callback([&] { status = run_dosname(a.files); });
 
-    CLI::App* help = app.add_subcommand("help", "Explain a command");
-    help->add_option("COMMAND", a.topic, "The command")->required();
+    CLI::App* help = app.add_subcommand("help", "List the commands, or explain one");
+    help->add_option("COMMAND", a.topic, "The command to explain");
+    help->footer("vsf help lists the commands; vsf help COMMAND is vsf COMMAND --help.");
+    help->callback([&] { status = run_help(app, a.topic); });
 }
 
-int dispatch(CLI::App& app, const Arguments& a) {
-    using namespace vsf_command;
-    CLI::App* chosen = app.get_subcommands().front();
-    const std::string& name = chosen->get_name();
-    if (name == "list") return run_list(a.file, a.json);
-    if (name == "check") return run_check(a.files);
-    if (name == "show") return run_show(a.file, a.screen, a.raw);
-    if (name == "extract") return run_extract(a.file, a.out);
-    if (name == "dosname") return run_dosname(a.files);
-    if (name == "lint") return run_lint(a.files, a.json, a.strict);
-    CLI::App* topic = nullptr;
-    try {
-        topic = app.get_subcommand(a.topic);
-    } catch (const CLI::OptionNotFound&) {
-    }
-    if (topic == nullptr || topic->get_name() == "help") {
-        report_error(a.topic, "no such command");
-        return status_trouble;
-    }
-    std::cout << topic->help("vsf");
-    return status_sound;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     CLI::App app("Reads, checks, shows and takes apart VSF files.", "vsf");
-    app.set_version_flag("--version", version);
+    app.set_version_flag("--version", std::string("vsf ") + VSF_VERSION);
     app.require_subcommand(1);
     Arguments arguments;
-    add_commands(app, arguments);
+    int status = status_trouble;
+    add_commands(app, arguments, status);
+    if (std::optional<int> refused = refuse_unknown_command(app, argc, argv)) return *refused;
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& done) {
         return app.exit(done);
     } catch (const CLI::ParseError& error) {
-        std::cerr << "vsf: " << error.what() << "\nTry: vsf --help\n";
-        return vsf_command::status_trouble;
+        report_usage_error(error.what(), command_named_in(app, argc, argv));
+        return status_trouble;
     }
-    return dispatch(app, arguments);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Output out(STDOUT_FILENO);
+    std::streambuf* plain = std::cout.rdbuf(&out);
+    int status = run(argc, argv);
+    std::cout.flush();
+    int error = out.close();
+    std::cout.rdbuf(plain);
+    if (error != 0) {
+        std::cerr << "vsf: " << write_error_message(error) << '\n';
+        return status_trouble;
+    }
+    return status;
 }
