@@ -18,4 +18,9 @@ struct CommandResult {
 CommandResult run_vsf(const std::string& dir, const std::vector<std::string>& args,
                       const std::vector<std::pair<std::string, std::string>>& env = {});
 
+/// The same with standard input read from `in` and, unless `out` is empty, standard output
+/// written to `out` (such as /dev/full) instead of being captured.
+CommandResult run_vsf_with(const std::string& dir, const std::vector<std::string>& args,
+                           const std::string& in, const std::string& out = "");
+
 }  // namespace testing_vsf
