@@ -1,6 +1,8 @@
 // Arbitrary bytes as a VSF file through every reading of the library: the index, the check,
 // each screen and the extract. Failures must be vsf::Error, every problem on a line of the
-// file, and the extract of a file that checks sound must hold every line it read.
+// file, and the extract of a file that checks sound must hold every line it read. Then through
+// every command that reads a VSF file: none may give status 0 for a file the check calls
+// damaged.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,9 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 
+#include "command/commands.h"
 #include "support/scratch_dir.h"
 #include "vsf/check.h"
 #include "vsf/error.h"
@@ -50,6 +54,38 @@ void read_every_screen(const vsf::File& file, const vsf::Index& index) {
     }
 }
 
+// A stream buffer that takes everything and keeps nothing.
+class Discard : public std::streambuf {
+  protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+// Each command's status with its output thrown away.
+void check_commands(const std::string& path, const vsf::Index& index, bool damaged) {
+    Discard discard;
+    std::streambuf* out = std::cout.rdbuf(&discard);
+    std::streambuf* err = std::cerr.rdbuf(&discard);
+    auto expect = [&](const char* command, int status) {
+        if (damaged && status == vsf_command::status_sound) {
+            std::cout.rdbuf(out);
+            std::cerr.rdbuf(err);
+            fail(std::string(command) + " gave status 0 for a damaged file");
+        }
+    };
+    expect("list", vsf_command::run_list(path, false));
+    expect("list --json", vsf_command::run_list(path, true));
+    expect("check", vsf_command::run_check({path}));
+    expect("extract", vsf_command::run_extract(path, std::nullopt));
+    expect("extract --force", vsf_command::run_extract(path, std::nullopt, true));
+    for (std::size_t n = 1; n <= std::min<std::size_t>(index.screens.size(), 8); ++n) {
+        expect("show", vsf_command::run_show(path, std::to_string(n), false));
+        expect("show --raw", vsf_command::run_show(path, std::to_string(n), true));
+    }
+    std::cout.rdbuf(out);
+    std::cerr.rdbuf(err);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,21 +94,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    vsf::Index index;
+    bool damaged = false;
     try {
         vsf::File file(path);
-        vsf::Index index = vsf::read_index(file);
+        index = vsf::read_index(file);
         if (index.screens.size() > vsf::max_screens) fail("more screens than a file may have");
         std::int64_t bound = line_bound(data, size);
         std::vector<vsf::Problem> problems = vsf::check(file);
         for (const vsf::Problem& problem : problems) {
             if (problem.line < 1 || problem.line > bound) fail("problem outside the file");
         }
+        damaged = !problems.empty();
         read_every_screen(file, index);
         std::ostringstream screen_file;
         vsf::extract(file, screen_file);
         if (problems.empty() && screen_file.str().size() > size) fail("extract grew the file");
     } catch (const vsf::Error&) {
-        // A line too long to read: reported, never a crash.
+        // A line too long to read: reported, never a crash, and the file damaged.
+        damaged = true;
     }
+    check_commands(path, index, damaged);
     return 0;
 }
