@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vsf/index.h"
+#include "vsf/index_damage.h"
 
 namespace vsf {
 
@@ -21,6 +22,12 @@ class Checker {
     explicit Checker(const File& file) : file_(file), index_(read_index(file)), cursor_(file) {}
 
     std::vector<Problem> run() {
+        // Every other problem would follow from this one.
+        if (line_ends_are_lf_alone(file_)) {
+            return {Problem{1,
+                            "the lines end in LF alone, not in CR LF, so the whole file reads as "
+                            "one line (give it CR LF line ends: unix2dos FILE)"}};
+        }
         check_index();
         bool blocks = blocks_checkable();
         // The control lines and the first separator line.

@@ -49,10 +49,20 @@ std::optional<std::string> screen_damage(const File& file, const Index& index,
 
 }  // namespace
 
+bool line_ends_are_lf_alone(const File& file) {
+    std::string block(64 * 1024, '\0');
+    std::size_t got = file.read_at(0, reinterpret_cast<unsigned char*>(block.data()), block.size());
+    block.resize(got);
+    return block.find('\r') == std::string::npos && block.find('\n') != std::string::npos;
+}
+
 std::optional<std::string> index_damage(const File& file, const Index& index) {
     if (file.size() == 0) return not_vsf("it is empty");
     if (index.screens.empty()) return not_vsf("its first line does not begin with \"!\"");
     if (index.excess_line != 0) return not_vsf("more than 1000 control lines");
+    if (index.unterminated && line_ends_are_lf_alone(file)) {
+        return not_vsf("its lines end in LF alone, not in CR LF (unix2dos FILE mends it)");
+    }
     if (index.unterminated) return not_vsf("no line follows the control lines");
     for (const Screen& screen : index.screens) {
         if (std::optional<std::string> damage = screen_damage(file, index, screen)) return damage;

@@ -15,4 +15,8 @@ namespace vsf {
 /// Reads one byte before each offset.
 std::optional<std::string> index_damage(const File& file, const Index& index);
 
+/// A file whose CR LF became LF, by dos2unix or a checkout that rewrote line ends: LF but no CR
+/// in its first block.
+bool line_ends_are_lf_alone(const File& file);
+
 }  // namespace vsf

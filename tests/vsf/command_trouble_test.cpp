@@ -41,6 +41,9 @@ class Files {
         edited.replace(edited.find("000166"), 6, "000170");
         write_file(dir.file("edited.vsf"), edited);
         write_file(dir.file("extra.vsf"), menu + "tail\r\n");
+        std::string lf = menu;
+        std::erase(lf, '\r');
+        write_file(dir.file("lf.vsf"), lf);
         ::mkfifo(dir.file("fifo").c_str(), 0600);
         std::filesystem::create_directory(dir.file("dir"));
     }
@@ -127,6 +130,10 @@ TEST(VsfTrouble, FilesThatAreNoSoundVsfFailEveryCommand) {
          {{"list", "truncated.vsf"},
           1,
           "vsf: truncated.vsf: screen 3's offset 000353 is past the end of the file\n"},
+         {{"list", "lf.vsf"},
+          1,
+          "vsf: lf.vsf: not a VSF file: its lines end in LF alone, not in CR LF (unix2dos FILE "
+          "mends it)\n"},
          // A sound index: the table comes, and the problems after it.
          {{"list", "extra.vsf"}, 1, "vsf: extra.vsf:16: lines after the last screen\n"},
          {{"show", "extra.vsf", "about"}, 1, "vsf: extra.vsf:16: lines after the last screen\n"}});
@@ -137,6 +144,19 @@ TEST(VsfTrouble, FilesThatAreNoSoundVsfFailEveryCommand) {
     EXPECT_EQ(check.status, 1);
     EXPECT_NE(check.out.find("edited.vsf:2: offset 170 of screen 2 (HELP)"), std::string::npos)
         << check.out;
+    EXPECT_EQ(run_vsf(files.dir.path(), {"check", "lf.vsf"}).out,
+              "lf.vsf:1: the lines end in LF alone, not in CR LF, so the whole file reads as one "
+              "line (give it CR LF line ends: unix2dos FILE)\n");
+    CommandResult json =
+        run_vsf(files.dir.path(), {"check", "--json", "MENU.VSF", "edited.vsf", "fifo"});
+    EXPECT_EQ(json.status, 2);
+    nlohmann::json problems = nlohmann::json::parse(json.out);
+    ASSERT_EQ(problems.size(), 2u) << json.out;
+    EXPECT_EQ(problems[0]["file"], "edited.vsf");
+    EXPECT_EQ(problems[0]["line"], 2);
+    EXPECT_EQ(
+        problems[1],
+        nlohmann::json({{"file", "fifo"}, {"line", nullptr}, {"message", "not a regular file"}}));
     // Nothing from the middle of a line.
     EXPECT_EQ(run_vsf(files.dir.path(), {"show", "edited.vsf", "2"}).out, "");
 }

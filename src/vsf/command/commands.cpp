@@ -143,22 +143,50 @@ int run_list(const std::string& path, bool as_json) {
     });
 }
 
-int run_check(const std::vector<std::string>& paths, bool verbose) {
-    int status = status_sound;
+namespace {
+
+json problem_json(const std::string& name, std::optional<std::int64_t> line,
+                  const std::string& message) {
+    return {{"file", name},
+            {"line", line ? json(*line) : json(nullptr)},
+            {"message", vsf::decode(message, true)}};
+}
+
+// One file's problems printed, or added to `all`; its status.
+int check_one(const std::string& path, bool verbose, json* all) {
+    std::string name = input_name(path);
     bool utf8 = textio::locale_is_utf8();
-    for (const std::string& path : paths) {
-        status = std::max(status, guarded(input_name(path), [&] {
-                              vsf::File file = open_input(path);
-                              std::vector<vsf::Problem> problems = vsf::check(file);
-                              file.check_unchanged();
-                              for (const vsf::Problem& problem : problems) {
-                                  std::cout << file.path() << ':' << problem.line << ": "
-                                            << vsf::decode(problem.message, utf8) << '\n';
-                              }
-                              if (verbose && problems.empty()) std::cout << file.path() << ": OK\n";
-                              return problems.empty() ? status_sound : status_problem;
-                          }));
+    try {
+        vsf::File file = open_input(path);
+        std::vector<vsf::Problem> problems = vsf::check(file);
+        file.check_unchanged();
+        for (const vsf::Problem& problem : problems) {
+            if (all) {
+                all->push_back(problem_json(name, problem.line, problem.message));
+            } else {
+                std::cout << name << ':' << problem.line << ": "
+                          << vsf::decode(problem.message, utf8) << '\n';
+            }
+        }
+        if (verbose && !all && problems.empty()) std::cout << name << ": OK\n";
+        return problems.empty() ? status_sound : status_problem;
+    } catch (const vsf::Error& error) {
+        // A tool that reads the JSON alone sees the file it could not check too.
+        if (all) all->push_back(problem_json(name, std::nullopt, error.what()));
+        report_error(name, error.what());
+        return dynamic_cast<const vsf::ReadError*>(&error) ? status_trouble : status_problem;
     }
+}
+
+}  // namespace
+
+int run_check(const std::vector<std::string>& paths, bool verbose, bool as_json) {
+    int status = status_sound;
+    json all = json::array();
+    for (const std::string& path : paths) {
+        status = std::max(status, check_one(path, verbose, as_json ? &all : nullptr));
+    }
+    if (as_json) std::cout << all.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
     return status;
 }
 

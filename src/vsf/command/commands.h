@@ -20,8 +20,9 @@ void report_error(const std::string& what, const std::string& message);
 /// A damaged index is a problem, reported instead of the table; other problems the check finds
 /// follow the table. So for show.
 int run_list(const std::string& path, bool json);
-/// "-" reads standard input; `verbose` says "FILE: OK" of a sound file.
-int run_check(const std::vector<std::string>& paths, bool verbose = false);
+/// "-" reads standard input; `verbose` says "FILE: OK" of a sound file; `json` gives the
+/// problems, and the files that cannot be read, as one JSON array.
+int run_check(const std::vector<std::string>& paths, bool verbose = false, bool json = false);
 /// `raw`: the bytes as stored, line terminators included.
 int run_show(const std::string& path, const std::string& screen, bool raw);
 /// Writes nothing for a damaged file unless `force`; to standard output without `out` or with

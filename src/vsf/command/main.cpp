@@ -35,11 +35,12 @@ void add_commands(CLI::App& app, Arguments& a, int& status) {
 
     CLI::App* check = app.add_subcommand("check", "Report every problem of VSF files");
     check->add_flag("-v,--verbose", a.verbose, "Say FILE: OK of each sound file");
+    check->add_flag("--json", a.json, "The problems as one JSON array");
     check->add_option("FILE", a.files, "The VSF files; - reads standard input")->required();
     check->footer(
         "Prints nothing for a sound file and FILE:LINE: message for each problem.\n"
         "Exit status: 0 all sound, 1 a problem found, 2 a file that cannot be read.");
-    check->callback([&] { status = run_check(a.files, a.verbose); });
+    check->callback([&] { status = run_check(a.files, a.verbose, a.json); });
 
     CLI::App* show = app.add_subcommand("show", "Print one screen of a VSF file");
     show->add_flag("--raw", a.raw,
