@@ -12,8 +12,8 @@ namespace vsf {
 
 namespace {
 
-constexpr std::int64_t largest_offset = 999999;
-constexpr std::size_t longest_carried_line = 80;
+using textio::screen_format::largest_offset;
+constexpr std::size_t longest_carried_line = textio::screen_format::long_line_column;
 
 struct ControlLine {
     std::int64_t line = 0;
@@ -126,7 +126,8 @@ class Linter {
         if (control.dropped_blanks > 0) {
             findings_.warning(number_, "the length text begins with blanks, which are dropped");
         }
-        control.rewritten_size = line_.size() - control.dropped_blanks + 7;
+        control.rewritten_size =
+            line_.size() - control.dropped_blanks + textio::screen_format::rewrite_growth;
         controls_.push_back(control);
     }
 

@@ -99,4 +99,21 @@ TEST(Errors, OuterSiteWins) {
     }
 }
 
+// A function that runs under a step of its own raises its errors in that step and gives the
+// caller's step back on every way out.
+TEST(Errors, StepScopeRaisesInItsStepAndRestoresTheCallers) {
+    set_step(21);
+    try {
+        StepScope scope(1600);
+        EXPECT_EQ(current_step(), 1600);
+        raise_error(5);
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.step(), 1600);
+    }
+    EXPECT_EQ(current_step(), 21);
+    { StepScope scope(1600); }
+    EXPECT_EQ(current_step(), 21);
+    set_step(0);
+}
+
 }  // namespace
