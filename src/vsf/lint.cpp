@@ -6,6 +6,7 @@
 #include "textio/core/errors.h"
 #include "textio/text/text.h"
 #include "vsf/index.h"
+#include "vsf/wording.h"
 #include "vsf/work_file.h"
 
 namespace vsf {
@@ -38,7 +39,7 @@ std::string quoted(std::string_view text) {
 }
 
 std::string label(std::size_t number, const ControlLine& control) {
-    return "screen " + std::to_string(number) + " (" + control.name + ")";
+    return screen_label(static_cast<std::int64_t>(number), control.name);
 }
 
 // The converter's passes 2 to 5 over the work file.
