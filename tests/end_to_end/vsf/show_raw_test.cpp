@@ -2,12 +2,11 @@
 // a lone LF that is text, exactly; the plain form decodes the same lines.
 #include <gtest/gtest.h>
 
-#include "command_run.h"
-#include "run_support.h"
+#include "support/process_run.h"
 
 namespace {
 
-using namespace testing_vsf;
+using namespace test_support;
 using test_support::ScratchDir;
 using test_support::write_file;
 

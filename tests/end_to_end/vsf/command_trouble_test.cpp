@@ -9,12 +9,13 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "command_run.h"
-#include "vsf_fixture.h"
+#include "support/process_run.h"
+#include "support/vsf_fixture.h"
 
 namespace {
 
 using namespace testing_vsf;
+using namespace test_support;
 using test_support::file_exists;
 using test_support::list_dir;
 using test_support::read_file;
