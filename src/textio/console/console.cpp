@@ -147,8 +147,8 @@ void console_start_on(const ConsoleSetup& setup) {
 
 void console_start(int argc, char** argv) {
     ConsoleSetup setup;
-    bool input_tty = isatty(STDIN_FILENO) == 1;
-    bool output_tty = isatty(STDOUT_FILENO) == 1;
+    bool input_tty = host::system_calls().isatty(STDIN_FILENO) == 1;
+    bool output_tty = host::system_calls().isatty(STDOUT_FILENO) == 1;
     setup.input_is_console = input_tty;
     setup.output_is_console = output_tty;
     for (int i = 1; i < argc; ++i) setup.arguments.emplace_back(argv[i]);

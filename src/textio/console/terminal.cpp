@@ -59,7 +59,7 @@ void park_cursor() {
 }
 
 bool foreground(int fd) {
-    pid_t group = tcgetpgrp(fd);
+    pid_t group = host::system_calls().tcgetpgrp(fd);
     // A terminal that is not the controlling one has no foreground group to be stopped by.
     return group < 0 || group == getpgrp();
 }
@@ -171,7 +171,7 @@ std::size_t compose_park(ParkPlace place, char* out) {
 TerminalSize terminal_size(int fd) {
     TerminalSize size;
     winsize ws{};
-    if (ioctl(fd, TIOCGWINSZ, &ws) == 0) {
+    if (host::system_calls().window_size(fd, &ws) == 0) {
         if (ws.ws_row > 0) size.rows = ws.ws_row;
         if (ws.ws_col > 0) size.columns = ws.ws_col;
     }
@@ -242,7 +242,7 @@ bool addresses_cursor(const char* term) {
 }
 
 void discard_typeahead(int fd) {
-    tcflush(fd, TCIFLUSH);
+    host::retry_interrupted([&] { return host::system_calls().tcflush(fd, TCIFLUSH); });
 }
 
 }  // namespace textio

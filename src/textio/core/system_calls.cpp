@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,11 +19,16 @@ int real_openat(int dir_fd, const char* path, int flags, mode_t mode) {
     return ::openat(dir_fd, path, flags, mode);
 }
 
+int real_window_size(int fd, struct winsize* size) {
+    return ::ioctl(fd, TIOCGWINSZ, size);
+}
+
 constexpr SystemCalls real_calls() {
-    return SystemCalls{real_openat, ::read,      ::pread,      ::write,    ::ftruncate,
-                       ::close,     ::lseek,     ::unlinkat,   ::renameat, ::fstatat,
-                       ::fstat,     ::fchmod,    ::getdents64, ::getcwd,   ::flock,
-                       ::poll,      ::tcgetattr, ::tcsetattr,  ::nanosleep};
+    return SystemCalls{real_openat, ::read,           ::pread,      ::write,    ::ftruncate,
+                       ::close,     ::lseek,          ::unlinkat,   ::renameat, ::fstatat,
+                       ::fstat,     ::fchmod,         ::getdents64, ::getcwd,   ::flock,
+                       ::poll,      ::tcgetattr,      ::tcsetattr,  ::tcflush,  ::tcgetpgrp,
+                       ::isatty,    real_window_size, ::nanosleep};
 }
 
 SystemCalls the_calls = real_calls();

@@ -1,10 +1,12 @@
-// The table of every system call the programs make, so that tests can replace an entry to
-// inject a failure, a short transfer or an interruption; and the one way of retrying a call that
-// a signal interrupted. It sits at the bottom because both the files and the console call
-// through it.
+// The table of the system calls the programs make on files and the terminal, so that tests can
+// replace an entry to inject a failure, a short transfer or an interruption; and the one way of
+// retrying a call that a signal interrupted. It sits at the bottom because both the files and
+// the console call through it. Signal and timer set-up (sigaction, sigprocmask, raise,
+// timer_create) stays direct: it moves no data and is not interrupted.
 #pragma once
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <termios.h>
@@ -36,6 +38,11 @@ struct SystemCalls {
     int (*poll)(struct pollfd* fds, nfds_t count, int timeout_ms);
     int (*tcgetattr)(int fd, struct termios* modes);
     int (*tcsetattr)(int fd, int when, const struct termios* modes);
+    int (*tcflush)(int fd, int queue);
+    pid_t (*tcgetpgrp)(int fd);
+    int (*isatty)(int fd);
+    /// ioctl(TIOCGWINSZ): the terminal's rows and columns.
+    int (*window_size)(int fd, struct winsize* size);
     int (*nanosleep)(const struct timespec* pause, struct timespec* left);
 };
 SystemCalls& system_calls();
