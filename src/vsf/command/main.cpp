@@ -106,7 +106,10 @@ int main(int argc, char** argv) {
     std::streambuf* plain = std::cout.rdbuf(&out);
     int status = run(argc, argv);
     std::cout.flush();
-    int error = out.close();
+    // A standard output never written to is left alone: it holds nothing to check, and it may
+    // not be open at all.
+    int error = out.flush();
+    if (error == 0 && out.written()) error = out.close();
     std::cout.rdbuf(plain);
     if (error != 0) {
         std::cerr << "vsf: " << write_error_message(error) << '\n';

@@ -17,6 +17,7 @@ Output::~Output() {
 void Output::put(const char* bytes, std::size_t count) {
     // After a failure nothing more is written: a later write could land after a gap.
     if (error_ != 0 || count == 0) return;
+    written_ = true;
     textio::host::Transfer done = textio::host::write_block(fd_, bytes, count);
     if (done.error != 0) error_ = done.error;
 }

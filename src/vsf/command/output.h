@@ -20,6 +20,8 @@ class Output final : public std::streambuf {
     int flush();
     /// Flushes and closes the descriptor; the first errno of any write or of the close, or 0.
     int close();
+    /// Whether anything reached the descriptor, or was refused by it.
+    bool written() const { return written_; }
     /// The first errno a write met, or 0.
     int error() const { return error_; }
 
@@ -33,6 +35,7 @@ class Output final : public std::streambuf {
 
     int fd_;
     int error_ = 0;
+    bool written_ = false;
     std::array<char, 64 * 1024> buffer_{};
 };
 

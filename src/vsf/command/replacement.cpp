@@ -21,10 +21,9 @@ using textio::host::system_calls;
 // The file a symbolic link leads to; the path itself when it is none or leads nowhere yet.
 std::string followed(const std::string& path) {
     struct stat link {};
-    if (system_calls().fstatat(AT_FDCWD, path.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISLNK(link.st_mode)) {
-        return path;
-    }
+    int done = retry_interrupted(
+        [&] { return system_calls().fstatat(AT_FDCWD, path.c_str(), &link, AT_SYMLINK_NOFOLLOW); });
+    if (done != 0 || !S_ISLNK(link.st_mode)) return path;
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
