@@ -168,31 +168,42 @@ TEST_F(DosHost, ADirectoryReadInPiecesGivesEveryEntry) {
     EXPECT_EQ(line(3), "20");
 }
 
+// Whether a descriptor is the directory at a host path.
+bool is_directory_at(int fd, const std::string& path) {
+    struct stat opened;
+    struct stat named;
+    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 TEST_F(DosHost, ResolvesCaseInsensitivelyAndNamesNewFilesInUpperCase) {
     ASSERT_EQ(::mkdir(dir.file("Sub").c_str(), 0777), 0);
     dir.write("Sub/menu.scr", "x");
-    HostTarget found = resolve_host_path(canonical_path("SUB\\MENU.SCR", host_current_directory));
+    dir.write("plain", "");
+    DirectoryUse use;
+    HostEntry found = find_entry(canonical_path("SUB\\MENU.SCR", host_current_directory));
     EXPECT_EQ(found.error, 0);
     EXPECT_TRUE(found.exists);
-    // Below the working directory host paths start from its descriptor.
-    EXPECT_EQ(found.path, "Sub/menu.scr");
+    EXPECT_EQ(found.name, "menu.scr");
+    EXPECT_TRUE(is_directory_at(found.directory, dir.file("Sub")));
 
-    HostTarget fresh = resolve_host_path(canonical_path("sub\\menu.vsf", host_current_directory));
+    HostEntry fresh = find_entry(canonical_path("sub\\menu.vsf", host_current_directory));
     EXPECT_FALSE(fresh.exists);
-    EXPECT_EQ(fresh.directory, "Sub");
-    EXPECT_EQ(fresh.path, "Sub/MENU.VSF");
+    EXPECT_EQ(fresh.directory, found.directory);
+    EXPECT_EQ(fresh.name, "MENU.VSF");
 
-    HostTarget from_root =
-        resolve_host_path(canonical_path(dir.path() + "/sub/Menu.scr", host_current_directory));
-    EXPECT_EQ(from_root.path, "Sub/menu.scr");
-    HostTarget above = resolve_host_path(canonical_path("..", host_current_directory));
-    EXPECT_EQ(above.path, fs::path(dir.path()).parent_path().string());
+    HostEntry from_root =
+        find_entry(canonical_path(dir.path() + "/sub/Menu.scr", host_current_directory));
+    EXPECT_EQ(from_root.name, "menu.scr");
+    EXPECT_EQ(from_root.directory, found.directory);
+    HostEntry above = find_entry(canonical_path("..", host_current_directory));
+    EXPECT_TRUE(above.exists);
+    EXPECT_EQ(above.name, fs::path(dir.path()).parent_path().filename().string());
+    EXPECT_TRUE(is_directory_at(above.directory, fs::path(dir.path()).parent_path().parent_path()));
 
-    EXPECT_EQ(resolve_host_path(canonical_path("NONE\\X", host_current_directory)).error, ENOENT);
-    EXPECT_EQ(resolve_host_path(canonical_path("Q:\\X\\F.TXT", host_current_directory)).error,
-              ENOENT);
-    dir.write("plain", "");
-    EXPECT_EQ(resolve_host_path(canonical_path("PLAIN\\X", host_current_directory)).error, ENOTDIR);
+    EXPECT_EQ(find_entry(canonical_path("NONE\\X", host_current_directory)).error, ENOENT);
+    EXPECT_EQ(find_entry(canonical_path("Q:\\X\\F.TXT", host_current_directory)).error, ENOENT);
+    EXPECT_EQ(find_entry(canonical_path("PLAIN\\X", host_current_directory)).error, ENOTDIR);
 }
 
 TEST_F(DosHost, WithoutAWorkingDirectoryAtStartOnlyAbsoluteNamesWork) {
@@ -271,8 +282,10 @@ TEST_F(DosHost, DosNameOfAHostPath) {
     EXPECT_EQ(dos_name_of_host_path(parent), dos_dir().substr(0, dos_dir().rfind('\\')));
     // The name found reaches the file.
     std::string found = dos_name_of_host_path("sub/menu.v2.scr").value_or("?");
-    EXPECT_EQ(resolve_host_path(canonical_path(found, host_current_directory)).path,
-              "sub/menu.v2.scr");
+    DirectoryUse use;
+    HostEntry entry = find_entry(canonical_path(found, host_current_directory));
+    EXPECT_EQ(entry.name, "menu.v2.scr");
+    EXPECT_TRUE(is_directory_at(entry.directory, dir.file("sub")));
 }
 
 }  // namespace
