@@ -104,6 +104,9 @@ struct KnownDirectory {
     int fd = -1;
     bool owned = true;  // closed here; the working directory's own descriptor is not
     std::optional<std::vector<std::string>> names;
+    // What lookups in the kept listing found (the host name, or nothing), so that a large
+    // directory is searched once for each name.
+    std::map<std::string, std::optional<std::string>> answers;
     // The descriptor may have been read to its end: a new listing begins by going back.
     bool read = false;
 };
@@ -135,7 +138,8 @@ KnownDirectory* known_by_fd(int fd) {
 }
 
 KnownDirectory& add_known(const std::string& key, int fd, bool owned) {
-    return directories().known.emplace_back(KnownDirectory{key, fd, owned, std::nullopt, !owned});
+    return directories().known.emplace_back(
+        KnownDirectory{key, fd, owned, std::nullopt, {}, !owned});
 }
 
 void close_known() {
@@ -171,8 +175,14 @@ struct EntryLookup {
 
 EntryLookup look_up(KnownDirectory& dir, const std::string& dos_name) {
     EntryLookup lookup;
+    if (auto answer = dir.answers.find(dos_name); answer != dir.answers.end()) {
+        lookup.host_name = answer->second;
+        return lookup;
+    }
     const std::vector<std::string>* names = listing_of(dir, lookup.error);
-    if (names != nullptr) lookup.host_name = host_name_of(*names, dos_name);
+    if (names == nullptr) return lookup;
+    lookup.host_name = host_name_of(*names, dos_name);
+    dir.answers.emplace(dos_name, lookup.host_name);
     return lookup;
 }
 
@@ -249,15 +259,11 @@ std::optional<std::string> dos_name_of_host_path(const std::string& host_path) {
     if (!absolute && !cwd) return std::nullopt;
     std::vector<std::string> parts =
         split_host_path(absolute ? host_path : cwd->host + "/" + host_path);
-    std::vector<std::string> components;
-    std::string directory = "/";
-    std::size_t next = 0;
-    if (cwd && parts.size() >= cwd->host_parts.size() &&
-        std::equal(cwd->host_parts.begin(), cwd->host_parts.end(), parts.begin())) {
-        components = cwd->components;
-        directory = ".";
-        next = cwd->host_parts.size();
-    }
+    bool below = cwd && parts.size() >= cwd->host_parts.size() &&
+                 std::equal(cwd->host_parts.begin(), cwd->host_parts.end(), parts.begin());
+    std::vector<std::string> components = below ? cwd->components : std::vector<std::string>{};
+    std::string directory(below ? "." : "/");
+    std::size_t next = below ? cwd->host_parts.size() : 0;
     for (; next < parts.size(); ++next) {
         std::optional<std::string> name = find_dos_name(directory, parts[next]);
         if (!name) return std::nullopt;
@@ -342,12 +348,18 @@ void note_created(int directory, const std::string& name) {
     if (dir == nullptr || !dir->names) return;
     // Opening with O_CREAT does not tell whether the file was there already.
     if (std::ranges::find(*dir->names, name) == dir->names->end()) dir->names->push_back(name);
+    // A new file takes a canonical name that no entry had, which no other entry's name depends
+    // on but the generated ones, whose numbers skip the names taken.
+    if (name.find('~') != std::string::npos) dir->answers.clear();
+    dir->answers.insert_or_assign(name, name);
 }
 
 void note_removed(int directory, const std::string& name) {
     KnownDirectory* dir = known_by_fd(directory);
     if (dir == nullptr || !dir->names) return;
     std::erase(*dir->names, name);
+    // A name given up may pass to another entry.
+    dir->answers.clear();
 }
 
 DirectoryUse::DirectoryUse() {
@@ -370,6 +382,9 @@ void release_directories() {
 }
 
 void forget_listings() {
-    for (KnownDirectory& dir : directories().known) dir.names.reset();
+    for (KnownDirectory& dir : directories().known) {
+        dir.names.reset();
+        dir.answers.clear();
+    }
 }
 }  // namespace textio

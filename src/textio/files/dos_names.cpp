@@ -138,21 +138,25 @@ void give_own_and_shaped(const std::map<std::string, std::string>& by_upper_case
     }
 }
 
-// Whether a host name can have this shaped form: the shaping keeps its first characters,
-// upper-cased, as the form's base (up to eight, up to the first dot).
-bool may_shape_to(std::string_view host_name, std::string_view shaped) {
-    std::string_view base = shaped.substr(0, shaped.find('.'));
-    return host_name.size() >= base.size() &&
-           std::ranges::equal(host_name.substr(0, base.size()), base,
-                              [](char c, char shaped_c) { return upper(c) == shaped_c; });
+// Whether a host name begins with this base, upper-cased: the shaping keeps a name's first
+// characters, upper-cased, as its form's base (up to eight, up to the first dot). A test this
+// cheap sets aside nearly every other entry of a large directory before any shaping.
+bool may_shape_to(const std::string& host_name, std::string_view base) {
+    if (host_name.size() < base.size()) return false;
+    const char* c = host_name.data();
+    for (char wanted : base) {
+        if (upper(*c++) != wanted) return false;
+    }
+    return true;
 }
 
 // The entries whose own or shaped name is `name`; the search stops at the second one.
 std::vector<const std::string*> entries_shaping_to(const std::vector<std::string>& host_names,
                                                    std::string_view name) {
+    std::string_view base = name.substr(0, name.find('.'));
     std::vector<const std::string*> found;
     for (const std::string& host_name : host_names) {
-        if (may_shape_to(host_name, name) && shaped_name(host_name) == name) {
+        if (may_shape_to(host_name, base) && shaped_name(host_name) == name) {
             found.push_back(&host_name);
             if (found.size() == 2) break;
         }

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -200,6 +201,9 @@ int list_directory(int directory, std::vector<std::string>& names) {
             [&] { return system_calls().getdents64(directory, records, sizeof records); });
         // A directory removed while it is open reads as an empty one, as readdir(3) has it.
         if (got <= 0) return got < 0 && errno != ENOENT ? errno : 0;
+        // A record of a short name takes 24 to 32 bytes: room for about as many names at once.
+        std::size_t needed = names.size() + static_cast<std::size_t>(got) / 24;
+        if (names.capacity() < needed) names.reserve(std::max(needed, 2 * names.capacity()));
         take_names(records, static_cast<std::size_t>(got), names);
     }
 }
