@@ -93,12 +93,12 @@ std::string canonical_text(const std::vector<std::string>& components) {
 
 // The directories that lookups have opened, by canonical path. A listing kept here is updated by
 // the program's own creations and deletions. While the directories are held for a run, another
-// program that changes one meanwhile is seen as if it had made its change just after the
-// program's lookup of that name: a name it adds in another spelling is not found (a new file then
-// takes the canonical name beside it), one it removes fails to open as a missing file. Every one
-// of these could follow a fresh listing too, the change coming between the listing and the open.
-// The exact names that other runs of the program create are found by the exact lookup, and a run
-// that waited for the lock of a directory drops what it had kept.
+// program that changes one meanwhile is seen as if it had made its change just after the run's
+// lookup of that name: a file it adds is not found (the run's new file of that name is then
+// created beside it, or opened if it took the very name), one it removes fails to open as a
+// missing file. A fresh listing gives the same when the change comes between it and the open,
+// so nothing worse than that can follow. Other runs of the program write in a directory only
+// under its lock, and a run that waited for the lock drops the listings it had kept.
 struct KnownDirectory {
     std::string key;  // C:\ or C:\DATA\SUB
     int fd = -1;
