@@ -66,12 +66,10 @@ void open_existing_for_output(const HostEntry& entry, Channel& channel) {
     host::FileKind kind = ordinary_file(opened.fd, true);
     // The read-only attribute; root would be let through by the system, so look at it here.
     // And a link under another name to a file that is open would cut that file.
-    int refused = !kind.owner_writable                       ? error::path_file_access_error
-                  : channel_open_on(kind.device, kind.inode) ? error::file_already_open
-                                                             : 0;
-    if (refused != 0) {
+    bool read_only = !kind.owner_writable;
+    if (read_only || channel_open_on(kind.device, kind.inode)) {
         host::close_file(opened.fd);
-        raise_error(refused);
+        raise_error(read_only ? error::path_file_access_error : error::file_already_open);
     }
     take_descriptor(channel, opened.fd, kind);
 }
@@ -119,7 +117,7 @@ struct Match {
     bool read_only = false;
 };
 
-int delete_listing_error(int error) {
+ErrorNumber delete_listing_error(int error) {
     return error == ENOENT || error == ENOTDIR ? error::file_not_found : host::delete_error(error);
 }
 
@@ -179,10 +177,10 @@ void close_channel(int channel, const Where& where) {
     SiteScope scope(where);
     Channel* open = find_channel(channel);
     if (open == nullptr) return;
-    int error = open->mode == ChannelMode::output ? write_out(*open) : 0;
+    ErrorNumber error = open->mode == ChannelMode::output ? write_out(*open) : error::none;
     int close_failure = release_channel(channel);
-    if (error == 0 && close_failure != 0) error = host::close_error(close_failure);
-    if (error != 0) raise_error(error);
+    if (error == error::none && close_failure != 0) error = host::close_error(close_failure);
+    if (error != error::none) raise_error(error);
 }
 
 void close_all(const Where& where) {

@@ -193,7 +193,7 @@ TEST_F(DosHost, ResolvesCaseInsensitivelyAndNamesNewFilesInUpperCase) {
     EXPECT_EQ(fresh.name, "MENU.VSF");
 
     HostEntry from_root =
-        find_entry(canonical_path(dir.path() + "/sub/Menu.scr", host_current_directory));
+        find_entry(canonical_path(dos_dir() + "\\sub\\Menu.scr", host_current_directory));
     EXPECT_EQ(from_root.name, "menu.scr");
     EXPECT_EQ(from_root.directory, found.directory);
     HostEntry above = find_entry(canonical_path("..", host_current_directory));
