@@ -1,14 +1,18 @@
 // Host calls that fail or pause under a whole conversion, injected through the system-call
 // table: a directory that cannot be locked or whose waiting lock call fails, a work file that
-// reads back short, and a directory renamed and replaced while the run goes on.
+// reads back short, a directory renamed and replaced while the run goes on, and the listings a
+// run makes.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -266,6 +270,56 @@ TEST_F(HostCallFaults, TheTargetGoesWhereTheSourceWasWhenItsDirectoryIsSwapped) 
         EXPECT_EQ(read_file(dir.file("sub/MENU.VSF")), "the other directory's own target");
         EXPECT_EQ(read_file(dir.file("sub/menu.scr")), other_source);
         EXPECT_FALSE(locked(dir.file("sub.old")));
+    }
+}
+
+// Whole listings by directory (device and inode): each ends with the call that gives 0.
+std::map<std::pair<dev_t, ino_t>, int> listings;
+ssize_t counted_getdents64(int fd, void* buffer, std::size_t size) {
+    ssize_t got = getdents64(fd, buffer, size);
+    struct stat st;
+    if (got == 0 && fstat(fd, &st) == 0) ++listings[{st.st_dev, st.st_ino}];
+    return got;
+}
+
+int listings_of(const std::string& directory) {
+    struct stat st;
+    if (stat(directory.c_str(), &st) != 0) return -1;
+    auto found = listings.find({st.st_dev, st.st_ino});
+    return found == listings.end() ? 0 : found->second;
+}
+
+// However large the directory, a run lists it once at most, and not at all where exact names
+// settle every lookup in it: SUB below, whose files are looked up in its own listing.
+TEST_F(HostCallFaults, EachDirectoryIsListedOnceAtMost) {
+    struct Case {
+        const char* argument;
+        const char* sub;  // the subdirectory that holds the source, or none
+        int working_directory_listings;
+        int sub_listings;
+    };
+    const Case cases[] = {
+        {"menu.scr", nullptr, 1, 0},
+        {"SUB\\MENU.SCR", "SUB", 0, 1},
+        {"sub\\menu.scr", "sub", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        ScratchDir dir;
+        for (int i = 0; i < 50; ++i) write_file(dir.file("other entry " + std::to_string(i)), "");
+        std::string holder = c.sub ? dir.file(c.sub) : dir.path();
+        fs::create_directories(holder);
+        write_file(holder + "/menu.scr", sample_source);
+        listings.clear();
+        host::system_calls().getdents64 = counted_getdents64;
+        RunResult run = run_in_process(dir.path(), c.argument);
+        host::reset_system_calls();
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(file_exists(holder + "/MENU.VSF"));
+        EXPECT_EQ(listings_of(dir.path()), c.working_directory_listings);
+        if (c.sub) {
+            EXPECT_EQ(listings_of(holder), c.sub_listings);
+        }
     }
 }
 
