@@ -190,8 +190,8 @@ TEST_F(HostCallFaults, AFailingWaitForTheLockIsNoLock) {
     bool touched_while_held = true;
     std::thread release([&] {
         std::this_thread::sleep_for(400ms);
-        touched_while_held = file_exists(dir.file("MENU.VSF")) ||
-                             file_exists(dir.file("VELPANEL.TMP"));
+        touched_while_held =
+            file_exists(dir.file("MENU.VSF")) || file_exists(dir.file("VELPANEL.TMP"));
         close(holder);
     });
     RunResult run = run_in_process(dir.path(), "menu.scr");
