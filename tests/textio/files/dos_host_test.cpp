@@ -11,12 +11,14 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "textio/files/channel_fixture.h"
 #include "textio/files/channels.h"
+#include "textio/files/dos_names.h"
 #include "textio/files/host_files.h"
 
 namespace textio {
@@ -204,6 +206,43 @@ TEST_F(DosHost, ResolvesCaseInsensitivelyAndNamesNewFilesInUpperCase) {
     EXPECT_EQ(find_entry(canonical_path("NONE\\X", host_current_directory)).error, ENOENT);
     EXPECT_EQ(find_entry(canonical_path("Q:\\X\\F.TXT", host_current_directory)).error, ENOENT);
     EXPECT_EQ(find_entry(canonical_path("PLAIN\\X", host_current_directory)).error, ENOTDIR);
+}
+
+// A lookup by the exact name and one through the listing agree with the naming rules on every
+// entry of a directory full of contests: case variants, shaped forms, generated names that an
+// entry also has as its own, wildcards and blanks in host names.
+TEST_F(DosHost, ExactNamesAndListingsGiveEveryEntryItsDosName) {
+    // clang-format off
+    const std::vector<std::string> host_names = {
+        "MENU.SCR", "menu.scr", "Menu.Scr", "ABCDEFGH.IJK", "abcdefghijk", "RELEAS~1.FIN",
+        "release-2024.final", "documents", "A B", "x+y", "X_Y~1", "Q*", "q", "LONGNAME",
+        "longname.txt", "sub", "SUB~1",
+    };
+    // clang-format on
+    for (const std::string& name : host_names) dir.write(name, name);
+    std::vector<std::string> listed;
+    ASSERT_EQ(host::list_directory(".", listed), 0);
+    const std::map<std::string, std::string> table = dos_names(listed);
+    ASSERT_EQ(table.size(), host_names.size());
+    for (const auto& [dos_name, host_name] : table) {
+        SCOPED_TRACE(dos_name);
+        DosPath path = canonical_path(dos_name, host_current_directory);
+        HostEntry alone = [&] {
+            DirectoryUse use;
+            return find_entry(path);
+        }();
+        EXPECT_TRUE(alone.exists);
+        EXPECT_EQ(alone.name, host_name);
+    }
+    DirectoryUse one_listing;
+    for (const auto& [dos_name, host_name] : table) {
+        EXPECT_EQ(find_entry(canonical_path(dos_name, host_current_directory)).name, host_name);
+    }
+    for (const char* missing : {"NONE.TXT", "DOCUMENT", "Q", "SUB"}) {
+        SCOPED_TRACE(missing);
+        bool in_table = table.count(missing) != 0;
+        EXPECT_EQ(find_entry(canonical_path(missing, host_current_directory)).exists, in_table);
+    }
 }
 
 TEST_F(DosHost, WithoutAWorkingDirectoryAtStartOnlyAbsoluteNamesWork) {
