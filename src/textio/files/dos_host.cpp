@@ -103,7 +103,7 @@ struct KnownDirectory {
     std::string key;  // C:\ or C:\DATA\SUB
     int fd = -1;
     bool owned = true;  // closed here; the working directory's own descriptor is not
-    std::optional<std::vector<std::string>> names;
+    std::optional<NameList> names;
     // What lookups in the kept listing found (the host name, or nothing), so that a large
     // directory is searched once for each name.
     std::map<std::string, std::optional<std::string>> answers;
@@ -155,11 +155,11 @@ std::string child_key(const std::string& key, const std::string& component) {
 
 // The entry names of a directory, listed at its first need; null with `error` set when it cannot
 // be listed.
-const std::vector<std::string>* listing_of(KnownDirectory& dir, int& error) {
+const NameList* listing_of(KnownDirectory& dir, int& error) {
     error = 0;
     if (dir.names) return &*dir.names;
     if (dir.read) error = host::seek_to(dir.fd, 0);
-    std::vector<std::string> names;
+    NameList names;
     if (error == 0) error = host::list_directory(dir.fd, names);
     dir.read = true;
     if (error != 0) return nullptr;
@@ -179,7 +179,7 @@ EntryLookup look_up(KnownDirectory& dir, const std::string& dos_name) {
         lookup.host_name = answer->second;
         return lookup;
     }
-    const std::vector<std::string>* names = listing_of(dir, lookup.error);
+    const NameList* names = listing_of(dir, lookup.error);
     if (names == nullptr) return lookup;
     lookup.host_name = host_name_of(*names, dos_name);
     dir.answers.emplace(dos_name, lookup.host_name);
@@ -338,16 +338,17 @@ HostEntry find_entry(const DosPath& path) {
 
 DirectoryListing list_canonical(int directory) {
     DirectoryListing listing;
-    const std::vector<std::string>* names = listing_of(*known_by_fd(directory), listing.error);
-    if (names != nullptr) listing.entries = dos_names(*names);
+    const NameList* names = listing_of(*known_by_fd(directory), listing.error);
+    if (names != nullptr) listing.entries = dos_names(names->strings());
     return listing;
 }
 
 void note_created(int directory, const std::string& name) {
     KnownDirectory* dir = known_by_fd(directory);
     if (dir == nullptr || !dir->names) return;
-    // Opening with O_CREAT does not tell whether the file was there already.
-    if (std::ranges::find(*dir->names, name) == dir->names->end()) dir->names->push_back(name);
+    // The lookup found no entry of this name. Should another program have made one meanwhile,
+    // the listing holds it twice, which the naming takes as once.
+    dir->names->add(name);
     // A new file takes a canonical name that no entry had, which no other entry's name depends
     // on but the generated ones, whose numbers skip the names taken.
     if (name.find('~') != std::string::npos) dir->answers.clear();
@@ -357,7 +358,7 @@ void note_created(int directory, const std::string& name) {
 void note_removed(int directory, const std::string& name) {
     KnownDirectory* dir = known_by_fd(directory);
     if (dir == nullptr || !dir->names) return;
-    std::erase(*dir->names, name);
+    dir->names->remove(name);
     // A name given up may pass to another entry.
     dir->answers.clear();
 }

@@ -7,7 +7,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -69,13 +68,13 @@ bool is_out_of_handles(int error) {
 }
 
 // Appends the names of a bufferful of directory records, "." and ".." left out.
-void take_names(const char* records, std::size_t size, std::vector<std::string>& names) {
+void take_names(const char* records, std::size_t size, NameList& names) {
     std::size_t at = 0;
     while (at < size) {
         unsigned short length;
         std::memcpy(&length, records + at + offsetof(struct dirent64, d_reclen), sizeof length);
         std::string_view name(records + at + offsetof(struct dirent64, d_name));
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (name != "." && name != "..") names.add(name);
         at += length;
     }
 }
@@ -189,12 +188,14 @@ FileKind descriptor_kind(int fd) {
 int list_directory(const std::string& path, std::vector<std::string>& names) {
     Opened opened = open_file(path, O_RDONLY | O_DIRECTORY);
     if (opened.error != 0) return opened.error;
-    int error = list_directory(opened.fd, names);
+    NameList list;
+    int error = list_directory(opened.fd, list);
     close_file(opened.fd);
+    for (std::string_view name : list) names.emplace_back(name);
     return error;
 }
 
-int list_directory(int directory, std::vector<std::string>& names) {
+int list_directory(int directory, NameList& names) {
     alignas(struct dirent64) char records[32768];
     for (;;) {
         ssize_t got = retry_interrupted(
@@ -202,8 +203,7 @@ int list_directory(int directory, std::vector<std::string>& names) {
         // A directory removed while it is open reads as an empty one, as readdir(3) has it.
         if (got <= 0) return got < 0 && errno != ENOENT ? errno : 0;
         // A record of a short name takes 24 to 32 bytes: room for about as many names at once.
-        std::size_t needed = names.size() + static_cast<std::size_t>(got) / 24;
-        if (names.capacity() < needed) names.reserve(std::max(needed, 2 * names.capacity()));
+        names.reserve_more(static_cast<std::size_t>(got) / 24);
         take_names(records, static_cast<std::size_t>(got), names);
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "textio/core/errors.h"
+#include "textio/files/name_list.h"
 
 namespace textio::host {
 
@@ -95,7 +96,7 @@ FileKind descriptor_kind(int fd);
 int list_directory(const std::string& path, std::vector<std::string>& names);
 /// The same from an open directory, read on from where its reading stands: the start for a new
 /// descriptor.
-int list_directory(int directory, std::vector<std::string>& names);
+int list_directory(int directory, NameList& names);
 /// The process's working directory by getcwd; nothing when the system cannot give it.
 std::optional<std::string> working_directory();
 
