@@ -42,7 +42,9 @@ int status_of(int fd, struct stat& info) {
 
 File::File(const std::string& path) : path_(path) {
     // Without O_NONBLOCK the open of a FIFO would wait for a writer before it could be refused.
-    textio::host::Opened opened = textio::host::open_file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    // A Linux path, from the process's own working directory.
+    textio::host::Opened opened =
+        textio::host::open_at(AT_FDCWD, path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (opened.error != 0) throw ReadError(system_message(opened.error));
     fd_ = opened.fd;
     struct stat info {};

@@ -46,7 +46,7 @@ textio::host::Opened make_new_file(const std::string& target, std::string& name)
     for (int attempt = 0; attempt < 100 && opened.error == EEXIST; ++attempt) {
         name = directory_part(target) + "." + name_part(target) + ".vsf-" +
                std::to_string(random() % 1000000);
-        opened = textio::host::open_file(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        opened = textio::host::open_at(AT_FDCWD, name, O_WRONLY | O_CREAT | O_EXCL, 0666);
     }
     return opened;
 }
@@ -68,7 +68,7 @@ Replacement::Replacement(const std::string& path) : target_(followed(path)) {
         return;
     }
     if (exists && !S_ISREG(old.st_mode)) {
-        opened = textio::host::open_file(target_, O_WRONLY | O_NOCTTY);
+        opened = textio::host::open_at(AT_FDCWD, target_, O_WRONLY | O_NOCTTY);
     } else {
         opened = make_new_file(target_, temporary_);
         if (opened.error != 0) temporary_.clear();
@@ -85,7 +85,7 @@ Replacement::Replacement(const std::string& path) : target_(followed(path)) {
 
 Replacement::~Replacement() {
     if (output_) output_->close();
-    if (!committed_ && !temporary_.empty()) textio::host::remove_file(temporary_);
+    if (!committed_ && !temporary_.empty()) textio::host::remove_at(AT_FDCWD, temporary_);
 }
 
 int Replacement::commit() {
