@@ -1,6 +1,6 @@
-# The end of the install that CPack makes for the Debian package (CPack sets VELPANEL_DEB_LAYOUT):
-# manual pages compressed, binaries stripped as Debian's own tools strip them, and the changelog
-# and copyright file of every package's doc folder.
+# The end of the install that CPack makes for a Debian package (CPack sets VELPANEL_DEB_LAYOUT),
+# run once for each package's own component: manual pages compressed, binaries stripped as
+# Debian's own tools strip them, and the changelog and copyright file of the package's doc folder.
 if(NOT VELPANEL_DEB_LAYOUT)
   return()
 endif()
@@ -15,11 +15,12 @@ foreach(page IN LISTS pages)
 endforeach()
 
 set(docdir "${root}/${velpanel_docdir}")
+file(MAKE_DIRECTORY ${docdir})
 execute_process(COMMAND ${velpanel_gzip} -9nc ${velpanel_changelog}
   OUTPUT_FILE ${docdir}/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
 # file(INSTALL) puts DESTDIR before its destination itself.
 file(INSTALL ${velpanel_copyright} DESTINATION ${CMAKE_INSTALL_PREFIX}/${velpanel_docdir}
-  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  RENAME copyright FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # CPack's strip leaves the compiler's notes; static libraries keep their symbols, to be linked.
 file(GLOB programs "${root}/${velpanel_bindir}/*")

@@ -3,6 +3,7 @@
 #include "textio/core/errors.h"
 #include "textio/text/numbers.h"
 #include "textio/text/text_value.h"
+#include "vsf/line_cursor.h"
 
 namespace vsf {
 
@@ -44,7 +45,7 @@ ControlFields split_control_line(std::string_view line) {
         return fields;
     }
     fields.has_offset = true;
-    fields.offset = std::stoi(std::string(line.substr(run_end + 1, offset_digits)));
+    fields.start = std::stoi(std::string(line.substr(run_end + 1, offset_digits))) - 1;
     fields.control_line =
         std::string(line.substr(0, run_end)) + std::string(line.substr(field_end));
     return fields;
