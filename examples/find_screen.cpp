@@ -2,8 +2,9 @@
 // screens uses the companion library, without the console.
 //
 //   find_screen MENU.VSF help
-#include <iostream>
 #include <velpanel/vsf.h>
+
+#include <iostream>
 
 int main(int argc, char** argv) {
     if (argc != 3) {

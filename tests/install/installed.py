@@ -2,6 +2,7 @@
 and the package test."""
 import glob
 import os
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -106,7 +107,8 @@ def build_example(folder, prefix, flags, standard):
             "set(CMAKE_CXX_EXTENSIONS OFF)\n"
             "find_package(velpanel 1 CONFIG REQUIRED)\n"
             "add_executable(example %s)\n"
-            "target_link_libraries(example PRIVATE velpanel::vsf)\n" % (standard, " ".join(sources)))
+            "target_link_libraries(example PRIVATE velpanel::vsf)\n"
+            % (standard, " ".join('"%s"' % source for source in sources)))
     build = os.path.join(folder, "build")
     run(["cmake", "-S", folder, "-B", build, "-DCMAKE_PREFIX_PATH=" + prefix,
          "-DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF", "-DCMAKE_CXX_FLAGS=" + flags,
@@ -122,8 +124,10 @@ def build_with_pkg_config(folder, docdir, pc_folder, flags, standard, prefix=Non
     env = dict(os.environ, PKG_CONFIG_PATH=pc_folder, PKG_CONFIG_LIBDIR=pc_folder)
     query = ["pkg-config", "--cflags", "--libs", "velpanel"]
     if prefix is not None:
-        query[1:1] = ["--define-variable=prefix=" + prefix]
-    options = run(query, env=env).stdout.decode().split()
+        # A value given here comes out as given: its blanks escaped as pkg-config's own are.
+        query[1:1] = ["--define-variable=prefix=" + prefix.replace(" ", "\\ ")]
+    # pkg-config escapes a blank in a path with a backslash, as a shell reads it.
+    options = shlex.split(run(query, env=env).stdout.decode())
     os.makedirs(folder)
     program = os.path.join(folder, "example")
     run(["c++", "-std=c++" + standard, "-o", program] + example_sources(docdir) + options +
