@@ -109,6 +109,8 @@ class PackageTest(unittest.TestCase):
                          [])
         self.assertEqual([p for p in dev if "textio" in p and not p.endswith(".a")], [])
 
+    @unittest.skipUnless(os.environ.get("VELPANEL_PUBLISHED_BUILD") == "1",
+                         "not the build that is published (sanitizers, Debug, no hardening)")
     def test_lintian_finds_nothing_that_applies(self):
         packages = [self.package(name) for name in self.names()]
         result = run(["lintian", "--pedantic", "--display-info", "--tag-display-limit", "0"] +
