@@ -5,8 +5,11 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 install(TARGETS velpanel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT velpanel)
-# Every page of man/: velpanel.1, and vsf.1 of the companion.
+# Every page of man/: velpanel.1, and vsf.1 of the companion when it is built.
 file(GLOB manual_pages CONFIGURE_DEPENDS man/*.1)
+if(NOT TARGET vsf)
+  list(FILTER manual_pages EXCLUDE REGEX "/vsf\\.1$")
+endif()
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT velpanel)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT velpanel)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT velpanel)

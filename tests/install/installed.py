@@ -10,7 +10,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXAMPLES = os.path.normpath(os.path.join(HERE, "..", "..", "examples"))
 # The pages of man/, each installed as share/man/man1/NAME.1.
-MANUAL_PAGES = sorted(os.path.basename(page)[:-2]
+ALL_MANUAL_PAGES = sorted(os.path.basename(page)[:-2]
                       for page in glob.glob(os.path.join(HERE, "..", "..", "man", "*.1")))
 
 

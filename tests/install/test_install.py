@@ -10,7 +10,7 @@ import os
 import sys
 import unittest
 
-from installed import (MANUAL_PAGES, Scratch, check_target, convert_sample,
+from installed import (ALL_MANUAL_PAGES, Scratch, check_target, convert_sample,
                        example_builds_every_way, files_below, headers_compile_alone,
                        main_header_brings_them_all, read_manual, run)
 
@@ -18,6 +18,8 @@ BUILD = os.path.abspath(sys.argv.pop(1))
 WITH_VSF = sys.argv.pop(1) == "1"
 WITH_EXAMPLE = sys.argv.pop(1) == "1"
 CONSUMER_FLAGS = sys.argv.pop(1) if len(sys.argv) > 1 else ""
+# vsf's page comes with vsf.
+MANUAL_PAGES = [name for name in ALL_MANUAL_PAGES if WITH_VSF or name != "vsf"]
 
 VELPANEL_FILES = {
     "bin/velpanel",
@@ -63,6 +65,9 @@ class InstallTest(unittest.TestCase):
     def test_installs_the_commands_pages_and_docs(self):
         expected = VELPANEL_FILES | PAGE_FILES | (VSF_FILES if WITH_VSF else set())
         self.assertEqual(expected - self.installed, set())
+        if not WITH_VSF:
+            self.assertEqual([p for p in self.installed if "vsf" in p.split("/")[-1].lower()
+                              and not p.startswith("share/doc/")], [])
 
     def test_destdir_is_put_before_the_prefix(self):
         destdir = self.scratch.join("staging")

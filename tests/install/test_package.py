@@ -12,13 +12,15 @@ import re
 import sys
 import unittest
 
-from installed import (MANUAL_PAGES, Scratch, check_target, convert_sample,
+from installed import (ALL_MANUAL_PAGES, Scratch, check_target, convert_sample,
                        example_builds_every_way, headers_compile_alone, read_manual, run)
 
 BUILD = os.path.abspath(sys.argv.pop(1))
 WITH_VSF = sys.argv.pop(1) == "1"
 WITH_EXAMPLE = sys.argv.pop(1) == "1"
 CONSUMER_FLAGS = sys.argv.pop(1) if len(sys.argv) > 1 else ""
+# vsf's page comes with vsf.
+MANUAL_PAGES = [name for name in ALL_MANUAL_PAGES if WITH_VSF or name != "vsf"]
 VERSION = os.environ["VELPANEL_VERSION"] + "-1"
 
 # Each package's files (beyond its folders), and what must never be in it.
@@ -86,8 +88,12 @@ class PackageTest(unittest.TestCase):
                 description = self.field(name, "Description").splitlines()
                 self.assertGreater(len(description), 3)
                 self.assertLessEqual(max(len(line) for line in description), 80)
-        # From the libraries the binaries link, so at least the C library.
-        self.assertRegex(self.field("velpanel", "Depends"), r"(^|, )libc6 \(>= [0-9.]+\)")
+        # From the libraries the binaries link: vsf links the C library; velpanel, static, none.
+        depends = self.field("velpanel", "Depends")
+        if WITH_VSF:
+            self.assertRegex(depends, r"(^|, )libc6 \(>= [0-9.]+\)")
+        elif os.environ.get("VELPANEL_PUBLISHED_BUILD") == "1":
+            self.assertEqual(depends, "")
         self.assertEqual(self.field("velpanel", "Section"), "utils")
         if WITH_VSF:
             self.assertEqual(self.field("velpanel-dev", "Section"), "libdevel")
