@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "textio/core/errors.h"
 #include "textio/files/host_files.h"
 #include "vsf/error.h"
+#include "vsf/line_cursor.h"
 
 namespace vsf {
 
@@ -63,10 +65,36 @@ File::File(const std::string& path) : path_(path) {
 File::File(std::string name, std::string bytes, InMemory)
     : path_(std::move(name)),
       size_(static_cast<std::int64_t>(bytes.size())),
-      bytes_(std::move(bytes)) {}
+      bytes_(std::move(bytes)),
+      in_memory_(true) {}
 
 File File::in_memory(std::string name, std::string bytes) {
     return File(std::move(name), std::move(bytes), InMemory{});
+}
+
+File::File(File&& other) noexcept
+    : path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_),
+      device_(other.device_),
+      inode_(other.inode_),
+      changed_ns_(other.changed_ns_),
+      bytes_(std::move(other.bytes_)),
+      in_memory_(std::exchange(other.in_memory_, false)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) textio::host::close_file(fd_);
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+        size_ = other.size_;
+        device_ = other.device_;
+        inode_ = other.inode_;
+        changed_ns_ = other.changed_ns_;
+        bytes_ = std::move(other.bytes_);
+        in_memory_ = std::exchange(other.in_memory_, false);
+    }
+    return *this;
 }
 
 File::~File() {
@@ -77,10 +105,12 @@ std::size_t File::read_at(std::int64_t offset, unsigned char* into, std::size_t 
     if (offset < 0 || offset >= size_) return 0;
     std::size_t wanted = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(capacity), size_ - offset));
-    if (fd_ < 0) {
+    if (in_memory_) {
         std::memcpy(into, bytes_.data() + offset, wanted);
         return wanted;
     }
+    // A file moved from holds nothing.
+    if (fd_ < 0) cannot_read(system_message(EBADF));
     textio::host::Transfer got =
         textio::host::read_at(fd_, into, wanted, static_cast<off_t>(offset));
     if (got.error != 0) cannot_read(system_message(got.error));
@@ -93,7 +123,7 @@ std::size_t File::read_at(std::int64_t offset, unsigned char* into, std::size_t 
 }
 
 void File::check_unchanged() const {
-    if (fd_ < 0) return;
+    if (in_memory_ || fd_ < 0) return;
     struct stat info {};
     int error = status_of(fd_, info);
     if (error != 0) cannot_read(system_message(error));

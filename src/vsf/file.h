@@ -1,15 +1,16 @@
-// A file opened by its Linux path (or bytes held in memory) and read in lines from any byte
-// position, never whole.
+// A file opened by its Linux path (or bytes held in memory) and read from any byte position,
+// never whole.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "textio/files/line_reader.h"
-
 namespace vsf {
 
-/// A read-only file; closed when dropped.
+/// A read-only file; closed when dropped. Movable, so it can be kept in a container; a file
+/// moved from holds nothing and must not be read. Whatever reads a File (a screen read, a check)
+/// borrows it for that call only.
 class File {
   public:
     /// Opens a regular file; anything else (a FIFO, a device, a directory) is refused before
@@ -18,6 +19,8 @@ class File {
     /// Bytes already read, such as standard input, under a name to show.
     static File in_memory(std::string name, std::string bytes);
     ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
@@ -46,36 +49,7 @@ class File {
     std::uint64_t inode_ = 0;
     std::int64_t changed_ns_ = 0;
     std::string bytes_;  ///< the contents of a file in memory
-};
-
-/// One line as the line reader cuts it, with where its bytes lie.
-struct Line {
-    std::string text;
-    std::int64_t number = 0;  ///< from 1, counted from where the cursor started
-    std::int64_t start = 0;   ///< 0-based position of its first byte
-    std::int64_t end = 0;     ///< 0-based position just past its terminator
-    textio::LineEnd ending = textio::LineEnd::none;
-};
-
-/// Sequential lines from a byte position on, through the project's line reader.
-class LineCursor final : public textio::BlockSource {
-  public:
-    LineCursor(const File& file, std::int64_t from = 0);
-    /// The next line; false at the end of the data. A line longer than the reader allows
-    /// throws vsf::Error.
-    bool next(Line& line);
-    /// 0-based position of the next byte the reader would take.
-    std::int64_t position() const;
-    /// Whether the data ended at a Ctrl-Z before the end of the file.
-    bool stopped_early();
-
-    std::size_t read_block(unsigned char* into, std::size_t capacity) override;
-
-  private:
-    const File& file_;
-    std::int64_t read_to_;
-    std::int64_t number_ = 0;
-    textio::LineReader reader_;
+    bool in_memory_ = false;
 };
 
 }  // namespace vsf

@@ -6,9 +6,10 @@ namespace vsf {
 
 namespace {
 
-std::string offset_text(std::int32_t offset) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%06d", static_cast<int>(offset));
+// The offset field as the file holds it: six digits, counted from 1.
+std::string offset_text(std::int64_t offset) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%06lld", static_cast<long long>(offset));
     return digits;
 }
 
@@ -39,8 +40,8 @@ std::optional<std::string> screen_damage(const File& file, const Index& index,
     if (!screen.lines || *screen.lines < 1) {
         return screen_name(screen) + " declared length is not a number of lines";
     }
-    std::int64_t at = screen.fields.offset - 1;
-    std::string offset = screen_name(screen) + " offset " + offset_text(screen.fields.offset);
+    std::int64_t at = screen.fields.start;
+    std::string offset = screen_name(screen) + " offset " + offset_text(at + 1);
     if (at < index.body_start) return offset + " points into the control lines";
     if (at >= file.size()) return offset + " is past the end of the file";
     if (!starts_a_line(file, index, at)) return offset + " is not the start of a line";

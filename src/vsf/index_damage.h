@@ -1,5 +1,6 @@
 // Whether an index can be trusted to find the screens: a file that is no VSF file at all, or
 // whose offsets do not lead to the starts of lines, is told apart before anything is shown.
+// Private to the library and its command.
 #pragma once
 
 #include <optional>

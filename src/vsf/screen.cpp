@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "vsf/error.h"
+#include "vsf/line_cursor.h"
 #include "vsf/wording.h"
 
 namespace vsf {
@@ -31,13 +32,13 @@ std::string label(const Screen& screen) {
 
 void walk_screen(const File& file, const Screen& screen,
                  const std::function<void(const Line&)>& take) {
-    if (!screen.fields.has_offset || screen.fields.offset < 1) {
+    if (!screen.fields.has_offset || screen.fields.start < 0) {
         throw Error(label(screen) + " has no offset field");
     }
     if (!screen.lines || *screen.lines < 1) {
         throw Error(label(screen) + " has no valid length");
     }
-    LineCursor cursor(file, screen.fields.offset - 1);
+    LineCursor cursor(file, screen.fields.start);
     Line line;
     for (int count = 0; count < *screen.lines; ++count) {
         if (!cursor.next(line)) {
@@ -76,6 +77,12 @@ void read_screen_bytes(const File& file, const Screen& screen,
             file.read_at(line.start, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
         take(std::string_view(bytes).substr(0, got));
     });
+}
+
+std::vector<std::string> read_screen(const File& file, const Screen& screen) {
+    std::vector<std::string> lines;
+    read_screen(file, screen, [&](const std::string& line) { lines.push_back(line); });
+    return lines;
 }
 
 }  // namespace vsf

@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "lint_help.h"
 #include "output.h"
+#include "vsf/version.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void add_commands(CLI::App& app, Arguments& a, int& status) {
 
 int run(int argc, char** argv) {
     CLI::App app("Reads, checks, shows and takes apart VSF files.", "vsf");
-    app.set_version_flag("--version", std::string("vsf ") + VSF_VERSION);
+    app.set_version_flag("--version", std::string("vsf ") + VSF_VERSION_STRING);
     app.require_subcommand(1);
     Arguments arguments;
     int status = status_trouble;

@@ -11,6 +11,7 @@
 
 #include "support/process_run.h"
 #include "support/vsf_fixture.h"
+#include "vsf/version.h"
 
 namespace {
 
@@ -282,7 +283,7 @@ TEST(VsfTrouble, TheCommandLine) {
                   .out.find("velpanel 'C:\\HOME\\ME\\MENU.SCR'"),
               std::string::npos);
     CommandResult version = run_vsf(files.dir.path(), {"--version"});
-    EXPECT_EQ(version.out, "vsf " VSF_VERSION "\n");
+    EXPECT_EQ(version.out, "vsf " VSF_VERSION_STRING "\n");
 }
 
 }  // namespace
