@@ -24,8 +24,9 @@ std::optional<std::vector<std::string>> host_current_directory(char drive);
 
 /// The canonical DOS path by which a host path (absolute, or relative to the working directory)
 /// is reached: nothing when its file does not exist, a directory on the way cannot be listed,
-/// or the path would be longer than 129 characters. "." and ".." are taken as written.
-std::optional<std::string> dos_name_of_host_path(const std::string& host_path);
+/// or the path would be longer than `longest` characters. "." and ".." are taken as written.
+std::optional<std::string> dos_name_of_host_path(const std::string& host_path,
+                                                 std::size_t longest = max_path_length);
 
 /// The entries of one host directory under their canonical names.
 struct DirectoryListing {
