@@ -87,8 +87,8 @@ HostArgument read_host_argument(std::string_view text) {
     if (reached_by(upper_case(text)) == file) return {Kind::dos_reading, {}};
     std::optional<std::string> canonical = dos_name_of_host_path(host_path);
     if (!canonical) {
-        bool long_one = dos_name_of_host_path(host_path, std::numeric_limits<std::size_t>::max())
-                            .has_value();
+        bool long_one =
+            dos_name_of_host_path(host_path, std::numeric_limits<std::size_t>::max()).has_value();
         return {long_one ? Kind::too_long : Kind::unreachable, {}};
     }
     std::string name =
