@@ -9,6 +9,7 @@
 #include "textio/files/dos_path.h"
 #include "textio/files/host_argument.h"
 #include "textio/files/host_files.h"
+#include "textio/text/strings.h"
 
 namespace vsf {
 
@@ -18,17 +19,10 @@ using textio::HostArgument;
 
 constexpr std::int64_t whole_file = 0;
 
-std::string upper_case(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 // The command tail velpanel makes of the argument: leading blanks gone, a to z upper-cased.
 std::string dos_reading(const std::string& argument) {
     std::size_t start = argument.find_first_not_of(' ');
-    return upper_case(start == std::string::npos ? "" : argument.substr(start));
+    return textio::upper_case(start == std::string::npos ? "" : argument.substr(start));
 }
 
 // The entered name taken apart as velpanel does: the prefix up to the last separator, the

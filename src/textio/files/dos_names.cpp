@@ -5,6 +5,7 @@
 #include <set>
 
 #include "textio/files/dos_path.h"
+#include "textio/text/strings.h"
 
 namespace textio {
 
@@ -13,16 +14,6 @@ namespace {
 constexpr std::size_t generated_base_width = 6;
 constexpr std::size_t generated_name_width = 8;
 constexpr std::size_t extension_width = 3;
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper_case(std::string_view name) {
-    std::string upper_name(name);
-    for (char& c : upper_name) c = upper(c);
-    return upper_name;
-}
 
 bool continues_character(unsigned char c) {
     return (c & 0xC0) == 0x80;
@@ -86,7 +77,7 @@ std::string usable_characters(std::string_view part, std::size_t width) {
         char c = part[i];
         if (c == ' ' || c == '.') continue;
         bool unusable = is_reserved(c) || c == '*' || c == '?' || c == '\\' || c == '/';
-        kept += unusable ? '_' : upper(c);
+        kept += unusable ? '_' : upper_case(c);
     }
     return kept;
 }
@@ -192,7 +183,7 @@ bool may_shape_to(std::string_view host_name, std::string_view shaped) {
     std::string_view base = shaped.substr(0, shaped.find('.'));
     return host_name.size() >= base.size() &&
            std::ranges::equal(host_name.substr(0, base.size()), base,
-                              [](char c, char shaped_c) { return upper(c) == shaped_c; });
+                              [](char c, char shaped_c) { return upper_case(c) == shaped_c; });
 }
 
 // The entries whose own or shaped name is `name`; the search stops at the second one.

@@ -7,6 +7,7 @@
 #include "textio/files/dos_host.h"
 #include "textio/files/dos_path.h"
 #include "textio/files/host_files.h"
+#include "textio/text/strings.h"
 
 namespace textio {
 
@@ -22,14 +23,6 @@ std::optional<Identity> ordinary_file(const std::string& host_path) {
     host::FileKind kind = host::file_kind(host_path);
     if (kind.error != 0 || !kind.regular) return std::nullopt;
     return Identity{kind.device, kind.inode};
-}
-
-std::string upper_case(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
 }
 
 // The file a DOS name reaches, by the rules of an open: nothing for a name refused, a wildcard,
