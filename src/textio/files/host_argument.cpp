@@ -41,7 +41,7 @@ std::optional<Identity> reached_by(const std::string& dos_name) {
 
 std::vector<std::string> components_of(std::string_view canonical) {
     std::vector<std::string> parts;
-    std::string_view rest = canonical.substr(3);  // after C:\ .
+    std::string_view rest = canonical.substr(3);  // past the drive, its colon and backslash
     while (!rest.empty()) {
         std::size_t slash = rest.find('\\');
         parts.emplace_back(rest.substr(0, slash));
