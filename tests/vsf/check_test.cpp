@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "vsf_fixture.h"
+#include "support/vsf_fixture.h"
 
 namespace vsf {
 void PrintTo(const Problem& p, std::ostream* os) {
