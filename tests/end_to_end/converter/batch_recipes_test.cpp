@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run_support.h"
+#include "support/process_run.h"
 
 namespace {
 
@@ -66,11 +66,13 @@ struct ShellRun {
     std::string errors;
 };
 
-// A script run by sh in `dir`, with velpanel and vsf on the PATH as the README assumes them.
+// A script run by sh in `dir`, with velpanel on the PATH as the README assumes it.
 ShellRun run_script(const std::string& dir, const std::string& script) {
     ScratchDir scratch;
     write_file(scratch.file("script.sh"), script);
-    std::string bin = fs::path(VELPANEL_BINARY).parent_path().string();
+    fs::create_directory(scratch.file("bin"));
+    fs::create_symlink(VELPANEL_BINARY, scratch.file("bin/velpanel"));
+    std::string bin = scratch.file("bin");
     std::string command = "cd '" + dir + "' && LC_ALL=C PATH='" + bin + "':\"$PATH\" sh '" +
                           scratch.file("script.sh") + "' 2>'" + scratch.file("errors") + "'";
     int status = std::system(command.c_str());
@@ -137,9 +139,8 @@ struct MakeRun {
 
 MakeRun make_in(const std::string& dir, const std::string& arguments) {
     ScratchDir scratch;
-    std::string bin = fs::path(VELPANEL_BINARY).parent_path().string();
     std::string command = "make -C '" + dir + "' " + arguments + " VELPANEL='" + VELPANEL_BINARY +
-                          "' VSF='" + bin + "/vsf' >'" + scratch.file("out") + "' 2>&1";
+                          "' VSF='" + VSF_BINARY + "' >'" + scratch.file("out") + "' 2>&1";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(scratch.file("out"))};
 }
