@@ -7,8 +7,9 @@ inline constexpr const char* lint_findings = R"(
 Each finding reads FILE:LINE: error: or FILE:LINE: warning:, then the message
 and, where one helps, a hint in parentheses. Line numbers are those velpanel
 shows; a finding about the file's name (how velpanel, given FILE as its
-argument, reaches it) reads FILE: with no line. Exit status: 0 velpanel converts every file (warnings alone do not fail
-one unless --strict), 1 it would not convert one, 2 a file cannot be read.
+argument, reaches it) reads FILE: with no line. Exit status: 0 velpanel
+converts every file (warnings alone do not fail one unless --strict), 1 it
+would not convert one, 2 a file cannot be read.
 
 Errors: velpanel would not convert the file.
   no control lines          the first line does not begin with "!"
@@ -24,10 +25,10 @@ Errors: velpanel would not convert the file.
   line longer than 32,766 characters
   line too long to take its line end             32,766 characters and CR LF
   control line too long to take its offset field
-  the name ends in .VSF: the target ... is the source itself      menu.vsf
+  the name ends in .VSF: the target ...          menu.vsf
   the target ... is the source itself, by a link
-  the target MENU.VSF is a directory, read-only, or no ordinary file
-  the work file VELPANEL.TMP is a directory, read-only, or no ordinary file
+  the target MENU.VSF is a directory             or read-only, no ordinary file
+  the work file VELPANEL.TMP is a directory      or read-only, no ordinary file
   the directory of ... cannot be written         the target is made there
   velpanel cannot name its target ...            abcdefghij: ABCDEFGHIJ.VSF
   its DOS name passes 129 characters             reach it by a short link
