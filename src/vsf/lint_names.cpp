@@ -1,5 +1,6 @@
 #include "vsf/lint_names.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <optional>
@@ -65,12 +66,14 @@ class NameCheck {
     void run() {
         Canonical source = canonical(name_.prefix + name_.bare);
         if (!source.path) return;  // the argument cannot be a file velpanel opens
-        textio::HostTarget found = textio::resolve_host_path(*source.path);
-        if (found.error != 0 || !found.exists) return;
-        source_ = textio::host::file_kind(found.path);
+        textio::DirectoryUse use;  // the directories found stay open for the checks below
+        std::optional<textio::host::FileKind> found = existing(*source.path);
+        if (!found) return;
+        source_ = *found;
         check_target(source.path->text);
         check_work_file();
-        if (::access(found.directory.c_str(), W_OK | X_OK) != 0) {
+        textio::HostDirectory directory = textio::find_directory(*source.path);
+        if (directory.error == 0 && ::faccessat(directory.fd, ".", W_OK | X_OK, 0) != 0) {
             findings_.error(
                 whole_file,
                 "the directory of " + name_.prefix + name_.bare +
@@ -80,6 +83,14 @@ class NameCheck {
     }
 
   private:
+    // What an existing entry is, links followed (an error for a link to nothing); nothing where
+    // no entry has the name.
+    static std::optional<textio::host::FileKind> existing(const textio::DosPath& path) {
+        textio::HostEntry entry = textio::find_entry(path);
+        if (entry.error != 0 || !entry.exists) return std::nullopt;
+        return textio::host::kind_at(entry.directory, entry.name, true);
+    }
+
     void check_target(const std::string& source_path) {
         std::string target = name_.prefix + name_.target;
         Canonical path = canonical(target);
@@ -97,9 +108,9 @@ class NameCheck {
                             "rename the screen file, to .SCR for one");
             return;
         }
-        textio::HostTarget found = textio::resolve_host_path(*path.path);
-        if (found.error != 0 || !found.exists) return;
-        textio::host::FileKind kind = textio::host::file_kind(found.path);
+        std::optional<textio::host::FileKind> found = existing(*path.path);
+        if (!found) return;
+        const textio::host::FileKind& kind = *found;
         if (kind.error == 0 && kind.device == source_.device && kind.inode == source_.inode) {
             findings_.error(whole_file,
                             "the target " + target + " is the source itself, by a link");
@@ -116,9 +127,9 @@ class NameCheck {
                                             textio::error_message(path.error));
             return;
         }
-        textio::HostTarget found = textio::resolve_host_path(*path.path);
-        if (found.error != 0 || !found.exists) return;
-        check_writable(textio::host::file_kind(found.path), work, "the work file");
+        if (std::optional<textio::host::FileKind> found = existing(*path.path)) {
+            check_writable(*found, work, "the work file");
+        }
     }
 
     // An existing file that velpanel empties or deletes: an ordinary file, not read-only.

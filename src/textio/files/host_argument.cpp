@@ -19,8 +19,10 @@ struct Identity {
     bool operator==(const Identity&) const = default;
 };
 
-std::optional<Identity> ordinary_file(const std::string& host_path) {
-    host::FileKind kind = host::file_kind(host_path);
+// The ordinary file a name of a directory is, links followed; a relative host path starts from
+// the working directory taken at start.
+std::optional<Identity> ordinary_file(int directory, const std::string& name) {
+    host::FileKind kind = host::kind_at(directory, name, true);
     if (kind.error != 0 || !kind.regular) return std::nullopt;
     return Identity{kind.device, kind.inode};
 }
@@ -31,9 +33,10 @@ std::optional<Identity> reached_by(const std::string& dos_name) {
     try {
         DosPath path = canonical_path(dos_name, host_current_directory);
         if (path.wildcard_in_last()) return std::nullopt;
-        HostTarget target = resolve_host_path(path);
-        if (target.error != 0 || !target.exists) return std::nullopt;
-        return ordinary_file(target.path);
+        DirectoryUse use;
+        HostEntry entry = find_entry(path);
+        if (entry.error != 0 || !entry.exists) return std::nullopt;
+        return ordinary_file(entry.directory, entry.name);
     } catch (const RuntimeError&) {
         return std::nullopt;
     }
@@ -75,8 +78,9 @@ HostArgument read_host_argument(std::string_view text) {
     using Kind = HostArgument::Kind;
     if (text.empty()) return {};
     std::string host_path(text);
-    std::optional<Identity> file = ordinary_file(host_path);
+    std::optional<Identity> file = ordinary_file(host::base_directory(), host_path);
     if (!file) return {};
+    DirectoryUse use;  // both DOS lookups below from one listing of each directory
     if (reached_by(upper_case(text)) == file) return {Kind::dos_reading, {}};
     std::optional<std::string> canonical = dos_name_of_host_path(host_path);
     if (!canonical) {
