@@ -127,6 +127,7 @@ void console_start_on(const ConsoleSetup& setup) {
     c.keys = KeyReader();
     c.labels_shown = false;
     c.restored = false;
+    c.transcript_error = 0;
     stop_timing(c);
     // On the process's own terminal, the items' pace is kept without a clock read each.
     c.timed = setup.owns_terminal && setup.output_is_console && start_send_timer();
@@ -177,7 +178,13 @@ void send_when_due(ConsoleState& c, bool now) {
     if (!now && c.stream.pending_size() <= stream_hold && !interval_over(c)) return;
     bool sent = !c.restored && send_screen(c);
     if (c.stream.has_pending()) {
-        write_all(c.setup.out_fd, c.stream.pending());
+        int error = write_all(c.setup.out_fd, c.stream.pending());
+        // The transcript is lost, but not the conversion: the end tells of it. A reader that
+        // went away (head) stopped reading by its own choice.
+        if (error != 0 && error != EPIPE && !c.setup.output_is_console &&
+            c.transcript_error == 0) {
+            c.transcript_error = error;
+        }
         c.stream.clear();
         sent = true;
     }
@@ -278,6 +285,10 @@ bool output_redirected() {
 
 bool input_redirected() {
     return !console_state().setup.input_is_console;
+}
+
+int transcript_error() {
+    return console_state().transcript_error;
 }
 
 void wait_for_key() {

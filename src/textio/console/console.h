@@ -64,6 +64,9 @@ void console_flush();
 
 bool output_redirected();
 bool input_redirected();
+/// 0, or the errno of the first write of the redirected standard output that failed (a full
+/// disk, a closed descriptor): the transcript is not whole. A reader that went away is none.
+int transcript_error();
 
 /// Discards keys already typed, then waits for one key without showing it.
 void wait_for_key();

@@ -32,6 +32,8 @@ struct ConsoleState {
     /// process's own terminal, or the timer refused) by reading the clock.
     bool timed = false;
     std::chrono::steady_clock::time_point last_sent{};
+    /// The errno of the first write of the redirected output that failed; 0 while none has.
+    int transcript_error = 0;
 };
 
 /// The one console; a plain object rather than a function's static, since every printed item

@@ -12,8 +12,9 @@ namespace textio {
 TerminalSize terminal_size(int fd);
 
 /// Writes all bytes, retrying interrupted and partial writes. A console that cannot be written
-/// to (a closed pipe, a hung-up terminal) loses the text, as a screen would.
-void write_all(int fd, std::string_view bytes);
+/// to (a closed pipe, a hung-up terminal) loses the text, as a screen would; returns 0, or the
+/// errno of the write that failed.
+int write_all(int fd, std::string_view bytes);
 
 /// Saves the modes of the terminal on `fd` once and switches it to raw keys with the signal keys
 /// off: Ctrl+C, Ctrl+Z and Ctrl+\ arrive as bytes, nothing is echoed, and keys typed while the
