@@ -1,6 +1,7 @@
 #include "textio/console/console.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -56,6 +57,9 @@ void end_line_now() {
 // True when a frame went out.
 bool send_screen(ConsoleState& c) {
     if (!c.renderer) return false;
+    // A job in the background draws nothing until it is in the foreground or ends: its cleared
+    // screen and scroll region would land on the shell's.
+    if (c.setup.owns_terminal && !c.ending && !in_foreground(c.setup.out_fd)) return false;
     if (c.setup.owns_terminal && take_repaint()) c.renderer->resize(terminal_size(c.setup.out_fd));
     std::string frame = c.renderer->frame(c.screen);
     if (!frame.empty()) write_all(c.setup.out_fd, frame);
@@ -89,6 +93,12 @@ void stop_timing(ConsoleState& c) {
 
 void restore_at_exit() {
     console_restore();
+}
+
+bool output_is_pipe() {
+    struct stat status {};
+    return fstat(STDOUT_FILENO, &status) == 0 &&
+           (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
 }
 
 // The terminal whose modes the program takes: the keyboard's, else the screen's.
@@ -127,6 +137,7 @@ void console_start_on(const ConsoleSetup& setup) {
     c.keys = KeyReader();
     c.labels_shown = false;
     c.restored = false;
+    c.ending = false;
     c.transcript_error = 0;
     stop_timing(c);
     // On the process's own terminal, the items' pace is kept without a clock read each.
@@ -165,6 +176,7 @@ void console_start(int argc, char** argv) {
     } else if (input_tty) {
         setup.echo_fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (setup.echo_fd >= 0) setup.size = terminal_size(setup.echo_fd);
+        setup.prompt_on_echo_terminal = output_is_pipe();
     }
     console_start_on(setup);
     if (!restore_registered) {
@@ -181,8 +193,7 @@ void send_when_due(ConsoleState& c, bool now) {
         int error = write_all(c.setup.out_fd, c.stream.pending());
         // The transcript is lost, but not the conversion: the end tells of it. A reader that
         // went away (head) stopped reading by its own choice.
-        if (error != 0 && error != EPIPE && !c.setup.output_is_console &&
-            c.transcript_error == 0) {
+        if (error != 0 && error != EPIPE && !c.setup.output_is_console && c.transcript_error == 0) {
             c.transcript_error = error;
         }
         c.stream.clear();
@@ -195,6 +206,7 @@ void console_restore() {
     ConsoleState& c = console_state();
     if (c.restored) return;
     if (c.line_echo && c.line_echo->line_open()) console_echo(c.line_echo->end_line());
+    c.ending = true;
     console_send(true);
     c.restored = true;
     stop_timing(c);
@@ -320,8 +332,10 @@ void console_echo(std::string_view bytes) {
 
 void console_ready_keys() {
     ConsoleState& c = console_state();
+    if (!c.setup.owns_terminal || !c.setup.input_is_console) return;
+    wait_for_foreground();
     // Modes that cannot be set leave the keys cooked; a terminal that is gone ends the input.
-    if (c.setup.owns_terminal && c.setup.input_is_console) take_keyboard();
+    take_keyboard();
 }
 
 void toggle_key_labels() {

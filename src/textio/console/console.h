@@ -28,6 +28,9 @@ struct ConsoleSetup {
     bool addressable = true;
     /// The terminal that shows the typed line while standard output is redirected; -1 for none.
     int echo_fd = -1;
+    /// Standard output is a pipe, whose reader may show the prompt on that terminal (tee): the
+    /// echo starts after the prompt rather than at the start of the row.
+    bool prompt_on_echo_terminal = false;
     /// The real process's terminal: its modes are taken and every exit path gives them back.
     bool owns_terminal = false;
     TerminalSize size;

@@ -28,6 +28,8 @@ struct ConsoleState {
     KeyReader keys;
     bool labels_shown = false;
     bool restored = false;
+    /// The end is sending its last: drawn also in the background.
+    bool ending = false;
     /// The pace of a terminal is kept by the send timer; otherwise (the console not on the
     /// process's own terminal, or the timer refused) by reading the clock.
     bool timed = false;

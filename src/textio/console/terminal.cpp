@@ -28,6 +28,8 @@ int screen_fd = -1;
 volatile std::sig_atomic_t park_row = 0;  // 0: nothing drawn yet
 volatile std::sig_atomic_t park_line_feed = 0;
 volatile std::sig_atomic_t repaint = 0;
+// Counts the continues, so that a stop the system discarded is told from one that happened.
+volatile std::sig_atomic_t continues = 0;
 
 // Decimal digits without the library, for the signal path.
 std::size_t put_number(char* out, int n) {
@@ -117,6 +119,7 @@ void on_stop(int) {
 // Continued after any stop, also one by SIGSTOP or a background read.
 void on_continue(int) {
     int saved_errno = errno;
+    continues = continues + 1;
     resume_terminal();
     errno = saved_errno;
 }
@@ -195,6 +198,21 @@ bool take_keyboard() {
     }
     modes_changed = 1;
     return true;
+}
+
+bool in_foreground(int fd) {
+    return foreground(fd);
+}
+
+void wait_for_foreground() {
+    if (!prepared) return;
+    while (!foreground(mode_fd)) {
+        std::sig_atomic_t before = continues;
+        // The whole job stops, as it does when the system stops it for touching the terminal.
+        kill(0, SIGTTOU);
+        // Not stopped: the signal is ignored, or the system discards it (an orphaned group).
+        if (continues == before) return;
+    }
 }
 
 void set_screen_park(int fd, ParkPlace place) {

@@ -28,6 +28,15 @@ bool take_terminal(int fd);
 /// stops the job, in the ordinary way, until it is brought to the foreground.
 bool take_keyboard();
 
+/// Whether the process's group is the foreground of the terminal on `fd`; true for a file or a
+/// terminal that is not the controlling one.
+bool in_foreground(int fd);
+
+/// In the background, stops the job (SIGTTOU, as a shell expects of a job that needs its
+/// terminal) until it is brought to the foreground; before any byte of a prompt is sent. A stop
+/// that does not happen (ignored, or discarded in an orphaned process group) lets it go on.
+void wait_for_foreground();
+
 /// The bytes that give a drawn screen back: whole-screen scrolling, cursor shown and parked.
 /// Composed without the library, for the signal path; `out` holds at least 48 bytes.
 std::size_t compose_park(ParkPlace place, char* out);
