@@ -283,6 +283,22 @@ class TerminalTest(unittest.TestCase):
                 self.assertTrue(p.settings_unchanged())
                 self.assertEqual(p.read("slow.scr"), source)
 
+    def test_signals_while_writing_leave_an_empty_target(self):
+        source = b"!A,30000\r\n--\r\n" + (b"x" * 2000 + b"\r\n") * 30000
+        for signal_name, number in (("TERM", 15), ("HUP", 1)):
+            with self.subTest(signal_name):
+                p = self.pane(args=["slow.scr"], files={"slow.scr": source})
+                target = os.path.join(p.dir, "SLOW.VSF")
+                # The target grows only while "Writing line" counts.
+                wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0,
+                           "the target's first bytes", timeout=60)
+                subprocess.run(["kill", "-" + signal_name, str(p.program_pid())], check=True)
+                self.assertEqual(p.status(), 128 + number)
+                self.assertEqual(os.path.getsize(target), 0)
+                self.assertTrue(os.path.exists(os.path.join(p.dir, "VELPANEL.TMP")))
+                self.assertEqual(p.read("slow.scr"), source)
+                self.assertTrue(p.settings_unchanged())
+
     def test_small_windows_show_the_outcome(self):
         bad = b"!A,X\r\n--\r\n"
         for width, height in ((80, 12), (40, 10)):
@@ -432,6 +448,76 @@ class TerminalTest(unittest.TestCase):
         s.wait_for(r"^File conversion complete\.\n\$$")
         self.assertEqual(s.read("MENU.VSF")[:14], b"!MAIN,4,000076")
         self.assertTrue(s.settings_unchanged())
+
+    def test_background_prompt_leaves_the_shell_screen_alone_until_fg(self):
+        s = self.shell(files={"menu.scr": sample()})
+        s.run("clear; %s & echo $! > pid.txt" % COMMAND)
+        pid = s.background_pid()
+        wait_until(lambda: process_state(pid) == "T", "the stop before the prompt")
+        s.run("seq 1 30")
+        s.wait_for(r"^30\n+\[1\]\+ +Stopped.*\n\$$")
+        # Nothing drawn: no banner, the whole screen scrolls, row 25 included.
+        self.assertNotIn("VELLANDOR", s.text())
+        self.assertEqual(s.tmux("display-message", "-p", "-t", "t",
+                                "#{scroll_region_upper} #{scroll_region_lower}").split(),
+                         ["0", "24"])
+        self.assertEqual(s.rows()[24], "$")
+        s.run("fg")
+        s.wait_for(re.escape(PROMPT.rstrip()) + "$")
+        self.assertEqual(s.rows()[:5], BANNER)
+        s.keys("menu.scr", literal=True)
+        s.keys("Enter")
+        s.wait_for(r"^File conversion complete\.\n\$$")
+        self.assertEqual(s.read("MENU.VSF")[:14], b"!MAIN,4,000076")
+        self.assertTrue(s.settings_unchanged())
+
+    def test_under_timeout_the_run_stops_before_drawing(self):
+        # timeout runs the program in a process group of its own, in the background.
+        p = self.pane(env="timeout 3")
+        timeout = p.program_pid()
+
+        def program_stopped():
+            children = subprocess.run(["pgrep", "-P", str(timeout)], capture_output=True,
+                                      text=True).stdout.split()
+            return bool(children) and process_state(int(children[0])) == "T"
+        wait_until(program_stopped, "the stop before the prompt")
+        self.assertEqual(set(p.rows()), {""})
+        self.assertEqual(p.status(), 124)
+        self.assertEqual(set(p.rows()), {""})
+        self.assertTrue(p.settings_unchanged())
+
+    def test_pipe_to_tee_keeps_the_prompt_on_the_screen(self):
+        s = self.shell(files={"menu.scr": sample()})
+        s.run("clear; %s | tee log" % COMMAND)
+        s.wait_for(re.escape(PROMPT.rstrip()) + "$")
+        s.keys("menu.sxx", literal=True)
+        s.keys("Left", "Left")
+        s.keys("cr", literal=True)
+        s.wait_for("^" + re.escape(PROMPT + "menu.scr") + "$")
+        s.keys("Enter")
+        s.wait_for(r"complete\.\n\$$")
+        self.assertEqual(s.read("MENU.VSF")[:14], b"!MAIN,4,000076")
+        log = s.read("log")
+        self.assertTrue(log.startswith(b" " * 19 + b"VELLANDOR"))
+        self.assertIn(PROMPT.encode() + b"\r\n", log)
+        self.assertTrue(s.settings_unchanged())
+
+    def test_linux_console_function_keys_and_split_sequences(self):
+        p = self.pane(files={"menu.scr": sample()}, env="TERM=linux")
+        p.wait_for(re.escape(PROMPT.rstrip()))
+        p.keys("menu.scx", literal=True)
+        # F1 of the Linux console: a key without an action, nothing typed.
+        p.keys("\x1b[[A", literal=True)
+        # Left, split over two reads 300 ms apart, then r over the x.
+        p.keys("\x1b[", literal=True)
+        time.sleep(0.3)
+        p.keys("D", literal=True)
+        p.keys("r", literal=True)
+        p.wait_for("^" + re.escape(PROMPT + "menu.scr") + "$")
+        p.keys("Enter")
+        self.assertEqual(p.status(), 0)
+        self.assertEqual(p.read("MENU.VSF")[:14], b"!MAIN,4,000076")
+        self.assertTrue(p.settings_unchanged())
 
     def test_dumb_terminal_gets_the_stream_form(self):
         transcript = subprocess.run([BINARY], input=b"menu.scr\r", capture_output=True,
