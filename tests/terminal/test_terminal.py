@@ -151,6 +151,11 @@ def process_state(pid):
         return f.read().rsplit(")", 1)[1].split()[0]
 
 
+def children_of(pid):
+    return subprocess.run(["pgrep", "-P", str(pid)], capture_output=True,
+                          text=True).stdout.split()
+
+
 def wait_until(condition, what, timeout=30):
     deadline = time.time() + timeout
     while time.time() < deadline:
@@ -472,19 +477,23 @@ class TerminalTest(unittest.TestCase):
         self.assertTrue(s.settings_unchanged())
 
     def test_under_timeout_the_run_stops_before_drawing(self):
-        # timeout runs the program in a process group of its own, in the background.
-        p = self.pane(env="timeout 3")
-        timeout = p.program_pid()
+        # timeout runs the program in a process group of its own, in the background; a name
+        # that does not exist leads to the prompt as well.
+        for args in ([], ["nothere.scr"]):
+            with self.subTest(args=args):
+                p = self.pane(env="timeout 3", args=args, raw=True)
+                shell = p.tmux("display-message", "-p", "-t", "t", "#{pane_pid}").strip()
 
-        def program_stopped():
-            children = subprocess.run(["pgrep", "-P", str(timeout)], capture_output=True,
-                                      text=True).stdout.split()
-            return bool(children) and process_state(int(children[0])) == "T"
-        wait_until(program_stopped, "the stop before the prompt")
-        self.assertEqual(set(p.rows()), {""})
-        self.assertEqual(p.status(), 124)
-        self.assertEqual(set(p.rows()), {""})
-        self.assertTrue(p.settings_unchanged())
+                def program_stopped():
+                    # The pane's shell runs timeout, which runs the program.
+                    timeout = children_of(shell)
+                    program = children_of(timeout[0]) if timeout else []
+                    return bool(program) and process_state(int(program[0])) == "T"
+                wait_until(program_stopped, "the stop before the prompt")
+                self.assertEqual(p.status(), 124)
+                # Not a byte reached the terminal, stopped or ended by timeout's SIGTERM.
+                self.assertEqual(p.read("raw.bin"), b"")
+                self.assertTrue(p.settings_unchanged())
 
     def test_pipe_to_tee_keeps_the_prompt_on_the_screen(self):
         s = self.shell(files={"menu.scr": sample()})
