@@ -1,6 +1,7 @@
 // The console operations on the screen model and on a redirected output, and command_tail.
 #include "textio/console/console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <time.h>
 #include <unistd.h>
@@ -280,8 +281,28 @@ TEST(ConsoleStream, AClosedReaderLosesTheTextButNotTheProgram) {
     print_line("gone");
     console_flush();
     EXPECT_TRUE(output_redirected());
+    // The reader chose to stop reading: no lost transcript to tell of.
+    EXPECT_EQ(transcript_error(), 0);
     std::signal(SIGPIPE, old);
     close(fds[1]);
+}
+
+TEST(ConsoleStream, AFullDeviceLosesTheTranscriptAndTheConsoleKeepsWhy) {
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    ConsoleSetup setup;
+    setup.out_fd = full;
+    setup.output_is_console = false;
+    setup.input_is_console = false;
+    console_start_on(setup);
+    EXPECT_EQ(transcript_error(), 0);
+    print_line("lost");
+    console_flush();
+    EXPECT_EQ(transcript_error(), ENOSPC);
+    // A fresh start forgets it.
+    console_start_on(setup);
+    EXPECT_EQ(transcript_error(), 0);
+    close(full);
 }
 
 // --- command_tail -----------------------------------------------------------------------------

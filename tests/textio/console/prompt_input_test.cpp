@@ -174,7 +174,9 @@ TEST(ConsolePrompt, EchoStartsAfterThePromptThatAReaderOfThePipeShows) {
         {80, "Name", "abc\x1b[DX\r", {"Name? abX"}},
         {80, "Name", std::string(100, 'a') + "\x1b[HB\x1b[F\x15ok\r", {"Name? ok"}},
         {40, long_prompt, "abc\x1b[D\x1b[DZ\r", {long_prompt.substr(0, 40), "pppppppp? aZc"}},
-        {40, long_prompt, std::string(35, 'x') + "\x08\r",
+        {40,
+         long_prompt,
+         std::string(35, 'x') + "\x08\r",
          {long_prompt.substr(0, 40), "pppppppp? " + std::string(30, 'x'), std::string(4, 'x')}},
     };
     for (const Case& c : cases) {
