@@ -33,12 +33,14 @@ class Pane:
     """One tmux server with one pane running velpanel under a small shell wrapper that records
     the terminal settings before and after, and the exit status."""
 
-    def __init__(self, width=80, height=25, args=(), files=None, env="", raw=False):
+    def __init__(self, width=80, height=25, args=(), files=None, env="", raw=False,
+                 wrapped=True):
         """`env` goes before the command (such as "TERM=dumb" or "env -u TERM"); with `raw`
-        every byte the program sends to the terminal is kept in raw.bin."""
+        every byte the program sends to the terminal is kept in raw.bin; without `wrapped` the
+        program runs without VELPANEL_WRAPPER (job control, which valgrind does not follow)."""
         self.make_scratch(files)
         quoted = " ".join("'%s'" % a for a in args)
-        wrapper = os.environ.get("VELPANEL_WRAPPER", "")
+        wrapper = os.environ.get("VELPANEL_WRAPPER", "") if wrapped else ""
         # The program starts once the pipe that keeps its bytes is attached.
         gate = "while [ ! -e go ]; do sleep 0.02; done; " if raw else ""
         script = (
@@ -481,7 +483,7 @@ class TerminalTest(unittest.TestCase):
         # that does not exist leads to the prompt as well.
         for args in ([], ["nothere.scr"]):
             with self.subTest(args=args):
-                p = self.pane(env="timeout 3", args=args, raw=True)
+                p = self.pane(env="timeout 3", args=args, raw=True, wrapped=False)
                 shell = p.tmux("display-message", "-p", "-t", "t", "#{pane_pid}").strip()
 
                 def program_stopped():
