@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "run_support.h"
+#include "support/process_run.h"
 #include "support/screen_generator.h"
 #include "vsf/check.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "run_support.h"
+#include "support/process_run.h"
 
 namespace {
 
