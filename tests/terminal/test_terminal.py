@@ -296,9 +296,12 @@ class TerminalTest(unittest.TestCase):
             with self.subTest(signal_name):
                 p = self.pane(args=["slow.scr"], files={"slow.scr": source})
                 target = os.path.join(p.dir, "SLOW.VSF")
-                # The target grows only while "Writing line" counts.
-                wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0,
-                           "the target's first bytes", timeout=60)
+                # The target grows only while "Writing line" counts, a short while: looked at
+                # often.
+                deadline = time.time() + 60
+                while not (os.path.exists(target) and os.path.getsize(target) > 0):
+                    self.assertLess(time.time(), deadline, "the target's first bytes")
+                    time.sleep(0.001)
                 subprocess.run(["kill", "-" + signal_name, str(p.program_pid())], check=True)
                 self.assertEqual(p.status(), 128 + number)
                 self.assertEqual(os.path.getsize(target), 0)
