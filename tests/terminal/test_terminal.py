@@ -481,6 +481,21 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(s.read("MENU.VSF")[:14], b"!MAIN,4,000076")
         self.assertTrue(s.settings_unchanged())
 
+    def test_background_prompt_on_a_dumb_terminal_waits_for_fg_too(self):
+        s = self.shell(files={"menu.scr": sample()})
+        s.run("clear; TERM=dumb %s & echo $! > pid.txt" % COMMAND)
+        pid = s.background_pid()
+        wait_until(lambda: process_state(pid) == "T", "the stop before the prompt")
+        self.assertNotIn("VELLANDOR", s.text())
+        s.run("fg")
+        s.wait_for(re.escape(PROMPT.rstrip()) + "$")
+        self.assertIn(BANNER[0], s.rows())
+        s.keys("menu.scr", literal=True)
+        s.keys("Enter")
+        s.wait_for(r"^File conversion complete\.\r?\n\$$")
+        self.assertEqual(s.read("MENU.VSF")[:14], b"!MAIN,4,000076")
+        self.assertTrue(s.settings_unchanged())
+
     def test_under_timeout_the_run_stops_before_drawing(self):
         # timeout runs the program in a process group of its own, in the background; a name
         # that does not exist leads to the prompt as well.

@@ -55,12 +55,16 @@ void end_line_now() {
     }
 }
 
+// A job in the background sends its terminal nothing until it is in the foreground or ends:
+// its cleared screen and scroll region would land on the shell's, and a prompt stops it first.
+bool held_back(const ConsoleState& c) {
+    return c.setup.output_is_console && c.setup.owns_terminal && !c.ending &&
+           !in_foreground(c.setup.out_fd);
+}
+
 // True when a frame went out.
 bool send_screen(ConsoleState& c) {
     if (!c.renderer) return false;
-    // A job in the background draws nothing until it is in the foreground or ends: its cleared
-    // screen and scroll region would land on the shell's.
-    if (c.setup.owns_terminal && !c.ending && !in_foreground(c.setup.out_fd)) return false;
     if (c.setup.owns_terminal && take_repaint()) c.renderer->resize(terminal_size(c.setup.out_fd));
     std::string frame = c.renderer->frame(c.screen);
     if (!frame.empty()) write_all(c.setup.out_fd, frame);
@@ -189,6 +193,11 @@ void console_start(int argc, char** argv) {
 void send_when_due(ConsoleState& c, bool now) {
     // Redirected text only waits while it is small.
     if (!now && c.stream.pending_size() <= stream_hold && !interval_over(c)) return;
+    if (held_back(c)) {
+        // Asked again at the usual pace, not at every item.
+        start_interval(c);
+        return;
+    }
     bool sent = !c.restored && send_screen(c);
     if (c.stream.has_pending()) {
         int error = write_all(c.setup.out_fd, c.stream.pending());
