@@ -1,8 +1,12 @@
 #include "textio/ends.h"
 
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
 
 #include "textio/console/console.h"
+#include "textio/core/system_calls.h"
 #include "textio/core/trap.h"
 #include "textio/files/channel_table.h"
 #include "textio/files/directory_lock.h"
@@ -37,9 +41,23 @@ void run_end_actions_reporting() {
     unlock_directory();
 }
 
+// After everything else, so that it is the last line a script's log shows.
+void tell_transcript_lost(int error) {
+    std::string line = "velpanel: transcript not written: ";
+    line += std::strerror(error);
+    line += '\n';
+    host::retry_interrupted(
+        [&] { return host::system_calls().write(STDERR_FILENO, line.data(), line.size()); });
+}
+
 [[noreturn]] void leave(ExitStatus status) {
     console_restore();
     if (the_ends.reported && status == ExitStatus::success) status = ExitStatus::fatal_error;
+    // The target may be whole, but a run whose transcript was lost is no clean run.
+    if (int error = transcript_error()) {
+        tell_transcript_lost(error);
+        if (status == ExitStatus::success) status = ExitStatus::fatal_error;
+    }
     throw ProgramExit{status};
 }
 

@@ -1,7 +1,9 @@
 #include "textio/run_program.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "textio/console/console.h"
 #include "textio/core/break_request.h"
 #include "textio/core/end_actions.h"
+#include "textio/core/system_calls.h"
 #include "textio/core/trap.h"
 #include "textio/ends.h"
 #include "textio/files/channel_table.h"
@@ -25,8 +28,8 @@ int exit_code(ExitStatus status) {
 
 void write_startup_failure(const char* text) {
     std::string report = std::string("\r\n") + text + "\r\n";
-    ssize_t ignored = write(STDOUT_FILENO, report.data(), report.size());
-    (void)ignored;
+    host::retry_interrupted(
+        [&] { return host::system_calls().write(STDOUT_FILENO, report.data(), report.size()); });
 }
 
 // Reports the error and ends. Closing the files may fail in turn; that failure is reported by the
@@ -58,6 +61,22 @@ int run_to_an_end(void (*program)()) {
     }
 }
 
+// A standard stream closed by the caller (`velpanel x.scr >&-`) would hand its number to the
+// first file opened, and the transcript would be written into that file. Each gets /dev/null
+// in its place: read-only for output, so that every write still fails and the loss is told.
+void hold_standard_streams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int flags = fd == STDERR_FILENO ? O_WRONLY : O_RDONLY;
+        int null = host::retry_interrupted(
+            [&] { return host::system_calls().openat(AT_FDCWD, "/dev/null", flags, 0); });
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            host::system_calls().close(null);
+        }
+    }
+}
+
 }  // namespace
 
 int run_started_program(void (*program)(), const char* module) {
@@ -74,6 +93,7 @@ int run_started_program(void (*program)(), const char* module) {
 }
 
 int run_program(int argc, char** argv, void (*program)(), const char* module) {
+    hold_standard_streams();
     take_working_directory();
     try {
         console_start(argc, argv);

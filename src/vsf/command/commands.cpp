@@ -20,6 +20,7 @@
 #include "vsf/index.h"
 #include "vsf/index_damage.h"
 #include "vsf/lint.h"
+#include "vsf/lint_names.h"
 #include "vsf/screen.h"
 
 namespace vsf_command {
@@ -262,8 +263,10 @@ bool fails(const std::vector<vsf::Finding>& findings, bool strict) {
 }
 
 void print_finding(const std::string& path, const vsf::Finding& f, bool utf8) {
-    std::cout << path << ':' << f.line << ": " << vsf::severity_name(f.severity) << ": "
-              << vsf::decode(f.message, utf8);
+    // Line 0 is the file as a whole: its name.
+    std::cout << path << ':';
+    if (f.line != 0) std::cout << f.line << ':';
+    std::cout << ' ' << vsf::severity_name(f.severity) << ": " << vsf::decode(f.message, utf8);
     if (!f.hint.empty()) std::cout << " (" << vsf::decode(f.hint, utf8) << ')';
     std::cout << '\n';
 }
@@ -307,7 +310,10 @@ int run_lint(const std::vector<std::string>& paths, bool as_json, bool strict) {
     for (const std::string& path : paths) {
         try {
             vsf::File file = open_input(path);
-            std::vector<vsf::Finding> findings = vsf::lint(file);
+            // Standard input has no name for velpanel to reach it by.
+            std::vector<vsf::Finding> findings;
+            if (path != "-") findings = vsf::lint_names(path);
+            for (vsf::Finding& f : vsf::lint(file)) findings.push_back(std::move(f));
             file.check_unchanged();
             for (const vsf::Finding& f : findings) {
                 if (as_json) {
