@@ -41,7 +41,8 @@ Matches match_by_name(const Screens& old_screens, const Screens& new_screens) {
     return matches;
 }
 
-// A screen left over on both sides with the same lines was renamed.
+// A screen left over on both sides with the same lines was renamed, or, unnamed, only has
+// another number.
 std::vector<bool> match_renamed(const Screens& old_screens, const Screens& new_screens,
                                 Matches& matches) {
     std::vector<bool> old_taken(old_screens.size(), false);
@@ -55,7 +56,7 @@ std::vector<bool> match_renamed(const Screens& old_screens, const Screens& new_s
             if (!old_taken[i] && same_rows(old_screens[i], new_screens[j])) {
                 matches[j] = i;
                 old_taken[i] = true;
-                renamed[j] = true;
+                renamed[j] = old_screens[i].name != new_screens[j].name;
                 break;
             }
         }
