@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -45,7 +46,41 @@ std::string temporary_pattern(const std::string& path) {
     return dir + "." + base + ".XXXXXX";
 }
 
-void write_file(const std::string& path, const std::string& bytes) {
+// A device or pipe (/dev/stdout, a FIFO) takes the bytes as a stream: nothing to put in place.
+bool is_stream(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+void write_stream(const std::string& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) fail(errno);
+    try {
+        write_all(fd, bytes);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0) fail(errno);
+}
+
+// A link is followed, so that the file it names is replaced and the link stays.
+std::string real_target(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+void write_file(const std::string& asked, const std::string& bytes) {
+    if (is_stream(asked)) {
+        write_stream(asked, bytes);
+        return;
+    }
+    std::string path = real_target(asked);
     std::string temporary = temporary_pattern(path);
     int fd = ::mkstemp(temporary.data());
     if (fd < 0) fail(errno);
