@@ -2,4 +2,4 @@
 # build replays their seeds as tests (tests/CMakeLists.txt); the fuzz build makes libFuzzer
 # executables of them (fuzz/CMakeLists.txt), and `make fuzz` runs what that build lists.
 set(VELPANEL_FUZZ_TARGETS text_value_fuzz read_line_fuzz dos_path_fuzz conversion_fuzz vsf_fuzz
-  lint_fuzz)
+  lint_fuzz render_fuzz)

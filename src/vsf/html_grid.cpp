@@ -27,7 +27,7 @@ constexpr std::string_view style =
     ".row span.x{color:#ff6b6b;background:#3a0a0a}"
     ".row span.t::after{content:'\\B7';position:absolute;left:0;width:1ch;color:#4a4a4a}"
     ".row span.d{background:#6a4a00;color:#fff}"
-    ".pair{display:flex;gap:3em;flex-wrap:wrap}"
+    ".pair{display:flex;gap:2em}"
     "figure{margin:0}figcaption{margin-bottom:0.3em}";
 
 char cell_at(std::string_view row, std::size_t column) {

@@ -65,7 +65,7 @@ std::string render_svg(const std::string& path, const ScreenPicture& screen) {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
         width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height +
-        "\" font-family=\"DejaVu Sans Mono, Liberation Mono, monospace\" font-size=\"14\" "
+        "\" font-family=\"DejaVu Sans Mono, Liberation Mono, monospace\" font-size=\"15\" "
         "text-anchor=\"start\">\n<title>" +
         document_text(path) + ": " + markup_glyphs(screen_label(screen)) +
         "</title>\n<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#000000\"/>\n" +

@@ -28,9 +28,9 @@ struct ScreenSet {
     std::vector<ScreenPicture> screens;
 };
 
-/// The most bytes of screen lines one set holds: a VSF file's offsets may point many screens at
-/// the same long lines.
-inline constexpr std::int64_t max_set_bytes = std::int64_t{256} << 20;
+/// The most bytes of screen lines one set holds (a drawn cell takes some twenty bytes of a page):
+/// a VSF file's offsets may point many screens at the same long lines.
+inline constexpr std::int64_t max_set_bytes = std::int64_t{16} << 20;
 
 /// Reads every screen. A file without control lines, or without a line after them, a screen
 /// without a valid length, one that the file ends inside, or more than the set may hold throws

@@ -11,8 +11,8 @@
 namespace {
 
 using namespace testing_vsf;
-using test_support::RunResult;
 using test_support::run_velpanel;
+using test_support::RunResult;
 using test_support::ScratchDir;
 
 struct Block {
@@ -55,28 +55,24 @@ struct Case {
 
 TEST(VsfDiff, EachKindOfEdit) {
     const std::vector<Case> cases = {
-        {"a line changed",
-         edited([](auto& b) { b[0].rows[1] = " 2 Returns"; }), false,
+        {"a line changed", edited([](auto& b) { b[0].rows[1] = " 2 Returns"; }), false,
          "changed: screen 1 (MAIN) -> screen 1 (MAIN)\n" + main_header +
              "@@ -1,3 +1,3 @@\n  1 Orders\n- 2 Reports\n+ 2 Returns\n  3 Quit\n"},
-        {"a screen added",
-         edited([](auto& b) { b.push_back({"!NEW,1", {" new"}}); }), false,
-         "added: screen 5 (NEW), 1 line\n"},
-        {"a screen removed",
-         edited([](auto& b) { b.erase(b.begin() + 1); }), false,
+        {"a screen added", edited([](auto& b) {
+             b.push_back({"!NEW,1", {" new"}});
+         }),
+         false, "added: screen 5 (NEW), 1 line\n"},
+        {"a screen removed", edited([](auto& b) { b.erase(b.begin() + 1); }), false,
          "removed: screen 2 (HELP), 2 lines\n"},
-        {"a screen renamed",
-         edited([](auto& b) { b[1].control = "!AIDE,2"; }), false,
+        {"a screen renamed", edited([](auto& b) { b[1].control = "!AIDE,2"; }), false,
          "renamed: screen 2 (HELP) -> screen 2 (AIDE)\n"},
-        {"a screen moved",
-         edited([](auto& b) { std::swap(b[0], b[1]); }), false,
+        {"a screen moved", edited([](auto& b) { std::swap(b[0], b[1]); }), false,
          "moved: screen 2 (HELP) -> screen 1 (HELP)\n"},
         {"an unnamed screen changed, matched by its number",
          edited([](auto& b) { b[2].rows[0] = " nameless"; }), false,
          "changed: screen 3 -> screen 3\n--- old screen 3\n+++ new screen 3\n"
          "@@ -1 +1 @@\n- unnamed\n+ nameless\n"},
-        {"a length changed",
-         edited([](auto& b) {
+        {"a length changed", edited([](auto& b) {
              b[0].control = "!MAIN,4 Main menu";
              b[0].rows.push_back(" 4 Help");
          }),
@@ -151,9 +147,8 @@ TEST(VsfDiff, JsonCarriesTheSameFacts) {
     EXPECT_EQ(screens[2]["kinds"], nlohmann::json({"moved", "changed"}));
     EXPECT_EQ(screens[2]["old"]["number"], 1);
     EXPECT_EQ(screens[2]["new"]["number"], 4);
-    EXPECT_EQ(screens[2]["diff"],
-              nlohmann::json({"@@ -1,3 +1,3 @@", "  1 Orders", "  2 Reports", "- 3 Quit",
-                              "+ 3 Exit"}));
+    EXPECT_EQ(screens[2]["diff"], nlohmann::json({"@@ -1,3 +1,3 @@", "  1 Orders", "  2 Reports",
+                                                  "- 3 Quit", "+ 3 Exit"}));
 }
 
 TEST(VsfDiff, LinesShowTheCodePageOrTheBytes) {
@@ -174,7 +169,8 @@ TEST(VsfDiff, TroubleIsStatusTwo) {
     dir.write("none.scr", "no control lines\r\n");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"diff", "good.scr", "missing.scr"}, "vsf: missing.scr: No such file or directory\n"},
-        {{"diff", "short.scr", "good.scr"}, "vsf: short.scr: screen 1 (MAIN) ends after 1 of its 5 lines\n"},
+        {{"diff", "short.scr", "good.scr"},
+         "vsf: short.scr: screen 1 (MAIN) ends after 1 of its 5 lines\n"},
         {{"diff", "good.scr", "none.scr"}, "vsf: none.scr: no control lines\n"},
         {{"diff", "good.scr", "."}, "vsf: .: Is a directory\n"},
     };

@@ -69,7 +69,8 @@ TEST(LineDiff, ShortestScriptsAndHunksThatPatch) {
     for (int round = 0; round < 3000; ++round) {
         auto lines = [&] {
             Lines l(random() % 12);
-            for (std::string& line : l) line = std::string(1, static_cast<char>('a' + random() % 3));
+            for (std::string& line : l)
+                line = std::string(1, static_cast<char>('a' + random() % 3));
             return l;
         };
         Lines a = lines(), b = lines();

@@ -30,7 +30,8 @@ TEST(VsfRender, OutputReplacesTheFileOnlyWhenComplete) {
     EXPECT_EQ(failed.err, "vsf: missing.scr: No such file or directory\n");
     EXPECT_EQ(dir.read("page.html"), "old page");
 
-    CommandResult written = run_vsf(dir.path(), {"render", examples + "/box.scr", "-o", "page.html"});
+    CommandResult written =
+        run_vsf(dir.path(), {"render", examples + "/box.scr", "-o", "page.html"});
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.out, "");
     CommandResult to_stdout = run_vsf(dir.path(), {"render", examples + "/box.scr"});
@@ -52,10 +53,10 @@ TEST(VsfRender, OutputReplacesTheFileOnlyWhenComplete) {
 
 TEST(VsfRender, TextFormIsTheSameForAScreenFileAndItsVsf) {
     ScratchDir dir;
-    CommandResult scr = run_vsf(dir.path(), {"render", "--text", examples + "/box.scr"},
-                                {{"LANG", "C.UTF-8"}});
-    CommandResult vsf = run_vsf(dir.path(), {"render", "--text", examples + "/BOX.VSF"},
-                                {{"LANG", "C.UTF-8"}});
+    CommandResult scr =
+        run_vsf(dir.path(), {"render", "--text", examples + "/box.scr"}, {{"LANG", "C.UTF-8"}});
+    CommandResult vsf =
+        run_vsf(dir.path(), {"render", "--text", examples + "/BOX.VSF"}, {{"LANG", "C.UTF-8"}});
     ASSERT_EQ(scr.status + vsf.status, 0) << scr.err << vsf.err;
     EXPECT_EQ(scr.out, vsf.out);
     EXPECT_EQ(scr.out.substr(0, scr.out.find('\n', scr.out.find('\n') + 1) + 1),
