@@ -4,6 +4,7 @@
 
 #include "vsf/error.h"
 #include "vsf/screen.h"
+#include "vsf/wording.h"
 
 namespace vsf {
 
@@ -59,8 +60,7 @@ void read_in_order(const File& file, const Index& index, ScreenSet& set, Budget&
 }  // namespace
 
 std::string screen_label(const ScreenPicture& screen) {
-    std::string label = "screen " + std::to_string(screen.number);
-    return screen.name.empty() ? label : label + " (" + screen.name + ")";
+    return screen_label(screen.number, screen.name);
 }
 
 std::string_view without_trailing_blanks(std::string_view line) {

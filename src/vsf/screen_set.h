@@ -37,7 +37,7 @@ inline constexpr std::int64_t max_set_bytes = std::int64_t{16} << 20;
 /// vsf::Error.
 ScreenSet read_screen_set(const File& file);
 
-/// "screen N (NAME)", or "screen N" for a screen without a name.
+/// "screen N (NAME)", as every message names a screen.
 std::string screen_label(const ScreenPicture& screen);
 
 /// The line without its trailing blanks, as conversion carries it.

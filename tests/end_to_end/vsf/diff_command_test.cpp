@@ -4,13 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "command_run.h"
-#include "run_support.h"
-#include "vsf_fixture.h"
+#include "support/process_run.h"
+#include "support/vsf_fixture.h"
 
 namespace {
 
 using namespace testing_vsf;
+using namespace test_support;
 using test_support::run_velpanel;
 using test_support::RunResult;
 using test_support::ScratchDir;
@@ -70,7 +70,7 @@ TEST(VsfDiff, EachKindOfEdit) {
          "moved: screen 2 (HELP) -> screen 1 (HELP)\n"},
         {"an unnamed screen changed, matched by its number",
          edited([](auto& b) { b[2].rows[0] = " nameless"; }), false,
-         "changed: screen 3 -> screen 3\n--- old screen 3\n+++ new screen 3\n"
+         "changed: screen 3 () -> screen 3 ()\n--- old screen 3 ()\n+++ new screen 3 ()\n"
          "@@ -1 +1 @@\n- unnamed\n+ nameless\n"},
         {"a length changed", edited([](auto& b) {
              b[0].control = "!MAIN,4 Main menu";

@@ -4,12 +4,13 @@
 
 #include <filesystem>
 
-#include "command_run.h"
-#include "vsf_fixture.h"
+#include "support/process_run.h"
+#include "support/vsf_fixture.h"
 
 namespace {
 
 using namespace testing_vsf;
+using namespace test_support;
 using test_support::ScratchDir;
 
 const std::string examples = std::string(VELPANEL_SOURCE_DIR) + "/examples";
@@ -64,7 +65,7 @@ TEST(VsfRender, TextFormIsTheSameForAScreenFileAndItsVsf) {
 
     dir.write("small.scr", joined({"!ONE,1 first", "!,2", "--", "a  ", "--", "b", "\xDB"}));
     CommandResult small = run_vsf(dir.path(), {"render", "--text", "small.scr"});
-    EXPECT_EQ(small.out, "== screen 1 (ONE): !ONE,1 first\na\n== screen 2: !,2\nb\n?\n");
+    EXPECT_EQ(small.out, "== screen 1 (ONE): !ONE,1 first\na\n== screen 2 (): !,2\nb\n?\n");
 }
 
 TEST(VsfRender, WrongRequestsAreStatusTwo) {
