@@ -3,7 +3,6 @@
 #include "commands.h"
 #include "output.h"
 #include "picture_commands.h"
-#include "textio/text/glyphs.h"
 #include "vsf/decode.h"
 #include "vsf/error.h"
 #include "vsf/render_html.h"
@@ -16,8 +15,10 @@ namespace vsf_command {
 namespace {
 
 // The screens as lines of text, each screen under a header line: the form that git's textconv
-// compares.
-std::string text_form(const vsf::ScreenSet& set, bool utf8) {
+// compares. Always UTF-8: in ASCII two different bytes could look alike, and git would then
+// show no difference where there is one.
+std::string text_form(const vsf::ScreenSet& set) {
+    constexpr bool utf8 = true;
     std::string text;
     for (const vsf::ScreenPicture& screen : set.screens) {
         text += "== " + vsf::decode(vsf::screen_label(screen), utf8) + ": " +
@@ -72,7 +73,7 @@ int run_render(const RenderOptions& o) {
         if (o.svg) {
             output = vsf::render_svg(o.file, set.screens.front());
         } else if (o.text) {
-            output = text_form(set, textio::locale_is_utf8());
+            output = text_form(set);
         } else {
             output = vsf::render_html(o.file, set);
         }

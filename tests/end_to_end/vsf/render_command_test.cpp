@@ -63,9 +63,10 @@ TEST(VsfRender, TextFormIsTheSameForAScreenFileAndItsVsf) {
     EXPECT_EQ(scr.out.substr(0, scr.out.find('\n', scr.out.find('\n') + 1) + 1),
               "== screen 1 (MAIN): !MAIN,7 Boxed main menu\n╔════════════════════════════╗\n");
 
-    dir.write("small.scr", joined({"!ONE,1 first", "!,2", "--", "a  ", "--", "b", "\xDB"}));
-    CommandResult small = run_vsf(dir.path(), {"render", "--text", "small.scr"});
-    EXPECT_EQ(small.out, "== screen 1 (ONE): !ONE,1 first\na\n== screen 2 (): !,2\nb\n?\n");
+    // UTF-8 in any locale: in ASCII the two boxes would look alike to git.
+    dir.write("small.scr", joined({"!ONE,1 first", "!,2", "--", "a  ", "--", "\xC9", "\xDA"}));
+    CommandResult small = run_vsf(dir.path(), {"render", "--text", "small.scr"}, {{"LC_ALL", "C"}});
+    EXPECT_EQ(small.out, "== screen 1 (ONE): !ONE,1 first\na\n== screen 2 (): !,2\n╔\n┌\n");
 }
 
 TEST(VsfRender, WrongRequestsAreStatusTwo) {
