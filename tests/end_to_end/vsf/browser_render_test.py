@@ -132,7 +132,9 @@ def check_grids(label, grids, file_screens):
         cell_w = cells[0]["box"][2]
         row_h = grid["rows"][0]["box"][3]
         check(grid["framed_rows"] == screens.ROWS, f"{where}: {grid['framed_rows']} rows framed")
-        check(close(width, screens.COLUMNS * cell_w), f"{where}: {width} wide, cells {cell_w}")
+        # The frame's 80ch and the 80 cells' 1ch each are rounded to the layout's 1/64 px apart.
+        check(abs(width - screens.COLUMNS * cell_w) < screens.COLUMNS / 64 + 0.01,
+              f"{where}: {width} wide, cells {cell_w}")
         check(close(height, screens.ROWS * row_h), f"{where}: {height} high, rows {row_h}")
         for r, row in enumerate(grid["rows"]):
             check(close(row["box"][1], top + r * row_h), f"{where}: row {r + 1} at {row['box']}")
