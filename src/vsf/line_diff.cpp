@@ -103,7 +103,7 @@ std::vector<Edit> diff_lines(const Lines& a, const Lines& b) {
 
 std::vector<std::string> unified_hunks(const Lines& a, const Lines& b,
                                        const std::vector<Edit>& edits,
-                                       std::string (*show)(const std::string&)) {
+                                       const std::function<std::string(const std::string&)>& show) {
     std::vector<std::string> out;
     std::size_t i = 0;
     while (i < edits.size()) {

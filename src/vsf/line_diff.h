@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,6 @@ std::vector<Edit> diff_lines(const std::vector<std::string>& old_lines,
 std::vector<std::string> unified_hunks(const std::vector<std::string>& old_lines,
                                        const std::vector<std::string>& new_lines,
                                        const std::vector<Edit>& edits,
-                                       std::string (*show)(const std::string&));
+                                       const std::function<std::string(const std::string&)>& show);
 
 }  // namespace vsf

@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
@@ -17,21 +18,23 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// How the lines of the diff show their bytes; chosen once per run.
-bool shown_utf8 = false;
-bool shown_raw = false;
+using Show = std::function<std::string(const std::string&)>;
 
-std::string show(const std::string& bytes) {
-    return shown_raw ? bytes : vsf::decode(bytes, shown_utf8);
+// How the lines of the report show their bytes: the code page's glyphs as the locale allows,
+// or the bytes themselves.
+Show shown_as(bool raw) {
+    bool utf8 = textio::locale_is_utf8();
+    return [raw, utf8](const std::string& bytes) { return raw ? bytes : vsf::decode(bytes, utf8); };
 }
 
-std::vector<std::string> hunks_of(const vsf::ScreenChange& change) {
+std::vector<std::string> hunks_of(const vsf::ScreenChange& change, const Show& show) {
     std::vector<std::string> old_rows = vsf::carried_rows(*change.old_screen);
     std::vector<std::string> new_rows = vsf::carried_rows(*change.new_screen);
     return vsf::unified_hunks(old_rows, new_rows, vsf::diff_lines(old_rows, new_rows), show);
 }
 
 std::string text_report(const DiffOptions& o, const std::vector<vsf::ScreenChange>& changes) {
+    Show show = shown_as(o.raw);
     std::string text;
     for (const vsf::ScreenChange& change : changes) {
         for (const std::string& fact : vsf::change_facts(change)) text += show(fact) + "\n";
@@ -43,7 +46,7 @@ std::string text_report(const DiffOptions& o, const std::vector<vsf::ScreenChang
         if (old_control != new_control) {
             text += "control line: " + show(old_control) + " -> " + show(new_control) + "\n";
         }
-        for (const std::string& line : hunks_of(change)) text += line + "\n";
+        for (const std::string& line : hunks_of(change, show)) text += line + "\n";
     }
     return text;
 }
@@ -57,6 +60,8 @@ json screen_json(const vsf::ScreenPicture* screen) {
 }
 
 std::string json_report(const DiffOptions& o, const std::vector<vsf::ScreenChange>& changes) {
+    // JSON text is UTF-8 in any locale.
+    Show as_utf8 = [](const std::string& bytes) { return vsf::decode(bytes, true); };
     json screens = json::array();
     for (const vsf::ScreenChange& change : changes) {
         json kinds = json::array();
@@ -68,7 +73,7 @@ std::string json_report(const DiffOptions& o, const std::vector<vsf::ScreenChang
         json entry = {{"kinds", kinds},
                       {"old", screen_json(change.old_screen)},
                       {"new", screen_json(change.new_screen)}};
-        if (change.changed) entry["diff"] = hunks_of(change);
+        if (change.changed) entry["diff"] = hunks_of(change, as_utf8);
         screens.push_back(std::move(entry));
     }
     json report = {{"old", o.old_file},
@@ -112,8 +117,6 @@ int run_diff(const DiffOptions& o) {
         vsf::ScreenSet new_set = vsf::read_screen_set(new_file);
         std::vector<vsf::ScreenChange> changes = vsf::compare_screens(old_set, new_set);
         same = changes.empty();
-        shown_utf8 = textio::locale_is_utf8();
-        shown_raw = o.raw;
         if (o.render) {
             output = vsf::render_diff_html(o.old_file, o.new_file, changes);
         } else if (o.json) {

@@ -160,6 +160,12 @@ TEST(VsfDiff, LinesShowTheCodePageOrTheBytes) {
     EXPECT_EQ(utf8.out.substr(utf8.out.find(hunk) + hunk.size()), "-╔═╗\n+╔─╗\n");
     CommandResult raw = run_vsf(dir.path(), {"diff", "--raw", "old.scr", "new.scr"});
     EXPECT_EQ(raw.out.substr(raw.out.find(hunk) + hunk.size()), "-\xC9\xCD\xBB\n+\xC9\xC4\xBB\n");
+    CommandResult ascii = run_vsf(dir.path(), {"diff", "old.scr", "new.scr"}, {{"LC_ALL", "C"}});
+    EXPECT_EQ(ascii.out.substr(ascii.out.find(hunk) + hunk.size()), "-???\n+???\n");
+    // JSON is UTF-8 in any locale.
+    CommandResult as_json = run_vsf(dir.path(), {"diff", "--json", "old.scr", "new.scr"});
+    EXPECT_EQ(nlohmann::json::parse(as_json.out)["screens"][0]["diff"],
+              nlohmann::json({"@@ -1 +1 @@", "-╔═╗", "+╔─╗"}));
 }
 
 TEST(VsfDiff, TroubleIsStatusTwo) {
