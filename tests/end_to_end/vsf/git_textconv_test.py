@@ -1,5 +1,6 @@
-"""The README's recipe that makes git diff show screens: run as it stands in a scratch
-repository, with the built vsf first on PATH, over a VSF file whose first screen grew.
+"""The README's recipe that makes git diff show screens, and its difftool lines: run as they
+stand in a scratch repository, with the built vsf first on PATH, over a VSF file whose first
+screen grew.
 Usage: git_textconv_test.py VSF VELPANEL README EXAMPLES"""
 import os
 import re
@@ -17,12 +18,12 @@ def check(ok, message):
         failures.append(message)
 
 
-def recipe():
+def readme_block(marker):
     with open(README, encoding="utf-8") as f:
         text = f.read()
-    found = re.search(r"<!-- The recipe below is run[^\n]*-->\n```\n(.*?)```", text, re.S)
+    found = re.search(r"<!-- " + marker + r"[^\n]*-->\n```\n(.*?)```", text, re.S)
     if not found:
-        sys.exit("no textconv recipe in " + README)
+        sys.exit(f"no block after <!-- {marker} in {README}")
     return found.group(1)
 
 
@@ -40,7 +41,7 @@ def main():
             return done
 
         run("git", "init", "-q")
-        run("sh", "-e", "-c", recipe())
+        run("sh", "-e", "-c", readme_block("The recipe below is run"))
         with open(os.path.join(EXAMPLES, "box.scr"), "rb") as f:
             source = f.read()
         with open(os.path.join(repo, "BOX.SCR"), "wb") as f:
@@ -68,6 +69,15 @@ def main():
         plain = run("git", "-c", "diff.vsf.textconv=cat", "diff", "--text", "--", "BOX.VSF")
         check(b"-!HELP,5,000" in plain.stdout and b"+!HELP,5,000" in plain.stdout,
               f"the plain diff shows the moved offset:\n{plain.stdout[:400]!r}")
+        # The difftool lines, on the file as the README names it.
+        difftool = readme_block("The difftool lines below").replace("MENU.VSF", "BOX.VSF")
+        configure, compare = difftool.strip().splitlines()
+        run("sh", "-e", "-c", configure)
+        shown = subprocess.run(["sh", "-c", compare], cwd=repo, env=env, capture_output=True)
+        report = shown.stdout.decode("utf-8")
+        check(report.startswith("changed: screen 1 (MAIN) -> screen 1 (MAIN)\n") and
+              "-" + old_line + "\n+" + new_line + "\n" in report and "HELP" not in report,
+              f"git difftool: {shown.returncode} {report!r} {shown.stderr!r}")
     shutil.rmtree(bin_dir)
     for f in failures:
         print("FAIL:", f)
