@@ -80,6 +80,9 @@ void open_and_convert() {
     const Names& n = names();
     open_input(n.directory_prefix + n.file_name, source_channel);
     open_output(n.directory_prefix + n.target_name, target_channel);
+    // Killed half-way (a closed window, SIGTERM), the run leaves an empty target, as a failed
+    // conversion does, never one that looks whole.
+    empty_on_signal(target_channel);
     open_output(work_file_name(), work_channel);
     detect_line_terminator();
     print_line();

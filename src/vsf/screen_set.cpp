@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vsf/error.h"
+#include "vsf/line_cursor.h"
 #include "vsf/screen.h"
 #include "vsf/wording.h"
 
@@ -16,7 +17,8 @@ ScreenPicture picture_of(const Screen& screen, bool is_vsf) {
     picture.name = screen.fields.name;
     picture.control_line = std::string(without_trailing_blanks(screen.fields.control_line));
     picture.lines = screen.lines;
-    if (is_vsf) picture.offset = screen.fields.offset;
+    // As the field writes it, counted from 1.
+    if (is_vsf) picture.offset = static_cast<std::int32_t>(screen.fields.start + 1);
     return picture;
 }
 
