@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "command/commands.h"
-#include "command/output.h"
+#include "command/checked_output.h"
 #include "support/files.h"
 #include "support/scratch_dir.h"
 #include "textio/files/host_files.h"

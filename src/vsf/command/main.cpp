@@ -4,10 +4,11 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "checked_output.h"
 #include "command_line.h"
 #include "commands.h"
 #include "lint_help.h"
-#include "output.h"
+#include "picture_commands.h"
 #include "vsf/version.h"
 
 namespace {
@@ -25,6 +26,8 @@ struct Arguments {
     bool strict = false;
     bool verbose = false;
     bool force = false;
+    vsf_command::RenderOptions render;
+    vsf_command::DiffOptions diff;
 };
 
 // Each command with its options and what it runs; `status` takes the command's exit status.
@@ -74,6 +77,11 @@ void add_commands(CLI::App& app, Arguments& a, int& status) {
     dosname->add_option("PATH", a.files, "Linux paths of existing files")->required();
     dosname->footer("Give velpanel that name, quoted: velpanel 'C:\\HOME\\ME\\MENU.SCR'");
     dosname->callback([&] { status = run_dosname(a.files); });
+
+    vsf_command::add_render_command(app, a.render);
+    app.get_subcommand("render")->callback([&] { status = run_render(a.render); });
+    vsf_command::add_diff_command(app, a.diff);
+    app.get_subcommand("diff")->callback([&] { status = run_diff(a.diff); });
 
     CLI::App* help = app.add_subcommand("help", "List the commands, or explain one");
     help->add_option("COMMAND", a.topic, "The command to explain");

@@ -90,7 +90,8 @@ Replacement::~Replacement() {
 
 int Replacement::commit() {
     if (open_error_ != 0) return open_error_;
-    int error = output_->close();
+    // On the disk before the rename, so that a crash leaves the old file or the whole new one.
+    int error = output_->close(!temporary_.empty());
     if (error == 0 && !temporary_.empty()) {
         int renamed = retry_interrupted([&] {
             return system_calls().renameat(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str());

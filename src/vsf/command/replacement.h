@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "output.h"
+#include "checked_output.h"
 
 namespace vsf_command {
 

@@ -31,7 +31,9 @@ class Files {
     Files() {
         menu = read_file(examples + "/MENU.VSF");
         write_file(dir.file("MENU.VSF"), menu);
-        write_file(dir.file("menu.scr"), read_file(examples + "/menu.scr"));
+        std::string screens = read_file(examples + "/menu.scr");
+        write_file(dir.file("menu.scr"), screens);
+        write_file(dir.file("changed.scr"), screens.replace(screens.find("Ledger"), 6, "Budget"));
         write_file(dir.file("empty.vsf"), "");
         std::mt19937 random(22);
         std::string noise(512, '\0');
@@ -82,6 +84,9 @@ TEST(VsfTrouble, AFullDiskIsAWriteErrorForEveryCommand) {
                   {{"lint", "menu.scr", "random.vsf"}, 2, full},
                   {{"lint", "--json", "menu.scr"}, 2, full},
                   {{"dosname", "menu.scr"}, 2, full},
+                  {{"render", "menu.scr"}, 2, full},
+                  {{"render", "--text", "MENU.VSF"}, 2, full},
+                  {{"diff", "MENU.VSF", "changed.scr"}, 2, full},
                   {{"help"}, 2, full},
                   {{"list", "--help"}, 2, full}},
                  "/dev/full");
@@ -97,7 +102,9 @@ TEST(VsfTrouble, SpecialFilesAreRefusedBeforeAnyRead) {
                              {{"check", name}, 2, refused},
                              {{"show", name, "1"}, 2, refused},
                              {{"extract", name, "out.scr"}, 2, refused},
-                             {{"lint", name}, 2, refused}});
+                             {{"lint", name}, 2, refused},
+                             {{"render", name}, 2, refused},
+                             {{"diff", "MENU.VSF", name}, 2, refused}});
     }
     EXPECT_FALSE(file_exists(files.dir.file("out.scr")));
 }
