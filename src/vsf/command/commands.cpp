@@ -1,8 +1,8 @@
 #include "commands.h"
+#include "replace_file.h"
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -140,15 +140,20 @@ int run_extract(const std::string& path, const std::optional<std::string>& out_p
             report_error(*out_path, "is the file being taken apart");
             return status_trouble;
         }
-        std::ofstream out(*out_path, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            report_error(*out_path, "cannot be written");
-            return status_trouble;
-        }
-        vsf::extract(file, out);
-        out.close();
-        if (!out) {
-            report_error(*out_path, "cannot be written");
+        // Whole or not at all: a failed extract leaves an older OUT as it was.
+        bool read_failed = false;
+        try {
+            replace_file(*out_path, [&](std::ostream& out) {
+                try {
+                    vsf::extract(file, out);
+                } catch (const vsf::Error&) {
+                    read_failed = true;
+                    throw;
+                }
+            });
+        } catch (const vsf::Error& error) {
+            if (read_failed) throw;
+            report_error(*out_path, std::string("cannot be written: ") + error.what());
             return status_trouble;
         }
     } catch (const vsf::Error& error) {
@@ -160,21 +165,12 @@ int run_extract(const std::string& path, const std::optional<std::string>& out_p
 
 namespace {
 
-bool fails(const std::vector<vsf::Finding>& findings, bool strict) {
-    return strict ? !findings.empty() : vsf::has_error(findings);
-}
-
-void print_finding(const std::string& path, const vsf::Finding& f, bool utf8) {
-    std::cout << path << ':' << f.line << ": " << vsf::severity_name(f.severity) << ": "
-              << vsf::decode(f.message, utf8);
-    if (!f.hint.empty()) std::cout << " (" << vsf::decode(f.hint, utf8) << ')';
-    std::cout << '\n';
-}
-
 json finding_json(const std::string& path, const vsf::Finding& f) {
     return {{"file", path},
             {"line", f.line},
+            {"column", f.column},
             {"severity", vsf::severity_name(f.severity)},
+            {"code", vsf::code_name(f.code)},
             {"message", vsf::decode(f.message, true)},
             {"hint", f.hint.empty() ? json(nullptr) : json(vsf::decode(f.hint, true))}};
 }
@@ -195,28 +191,35 @@ int run_dosname(const std::vector<std::string>& paths) {
     return status;
 }
 
-int run_lint(const std::vector<std::string>& paths, bool as_json, bool strict) {
+int run_lint(const std::vector<std::string>& paths, const LintChoice& choice, bool fix,
+             bool diff) {
     int status = status_sound;
     bool utf8 = textio::locale_is_utf8();
     json all = json::array();
     for (const std::string& path : paths) {
         try {
+            if (fix) {
+                status = std::max(status, fix_file(path, choice, diff));
+                continue;
+            }
             vsf::File file(path);
             std::vector<vsf::Finding> findings = vsf::lint(file);
-            for (const vsf::Finding& f : findings) {
-                if (as_json) {
-                    all.push_back(finding_json(path, f));
-                } else {
-                    print_finding(path, f, utf8);
+            if (choice.format == LintFormat::json) {
+                for (const vsf::Finding& f : findings) {
+                    if (printed(choice, f.code)) all.push_back(finding_json(path, f));
                 }
+            } else {
+                print_findings(std::cout, choice, path, file, findings, utf8);
             }
-            if (fails(findings, strict)) status = std::max(status, status_problem);
+            if (fails(choice, findings)) status = std::max(status, status_problem);
         } catch (const vsf::Error& error) {
             report_error(path, error.what());
             status = status_trouble;
         }
     }
-    if (as_json) std::cout << all.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+    if (choice.format == LintFormat::json && !fix) {
+        std::cout << all.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+    }
     return status;
 }
 

@@ -1,0 +1,88 @@
+// `vsf lint --fix`: a file mended where lint can mend it, written only when no error is left;
+// with --diff the change printed instead.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "commands.h"
+#include "lint_format.h"
+#include "replace_file.h"
+#include "textio/text/glyphs.h"
+#include "unified_diff.h"
+#include "vsf/error.h"
+#include "vsf/fix.h"
+#include "vsf/lint.h"
+#include "vsf/text_kind.h"
+
+namespace vsf_command {
+
+namespace {
+
+std::string whole(const vsf::File& file) {
+    std::string bytes(static_cast<std::size_t>(file.size()), '\0');
+    bytes.resize(file.read_at(0, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()));
+    return bytes;
+}
+
+// A scratch copy of the mended bytes beside the file, for lint to read as velpanel would.
+class Scratch {
+  public:
+    Scratch(const std::string& path, const std::string& bytes) : path_(path + ".vsf-XXXXXX") {
+        int fd = ::mkstemp(path_.data());
+        if (fd < 0) throw vsf::Error(std::strerror(errno));
+        std::size_t done = 0;
+        int error = 0;
+        while (done < bytes.size() && error == 0) {
+            ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (put < 0 && errno != EINTR) error = errno;
+            if (put > 0) done += static_cast<std::size_t>(put);
+        }
+        if (::close(fd) != 0 && error == 0) error = errno;
+        if (error != 0) {
+            ::unlink(path_.c_str());
+            throw vsf::Error(std::strerror(error));
+        }
+    }
+    ~Scratch() { ::unlink(path_.c_str()); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+}  // namespace
+
+int fix_file(const std::string& path, const LintChoice& choice, bool diff) {
+    bool utf8 = textio::locale_is_utf8();
+    vsf::File file(path);
+    std::string before = whole(file);
+    vsf::Fixed fixed = vsf::fix(file, vsf::text_kind(file).utf8);
+    if (fixed.refusal) {
+        print_findings(std::cout, choice, path, file, vsf::lint(file), utf8);
+        report_error(path, "not fixed: " + fixed.refusal->message);
+        return status_problem;
+    }
+    Scratch scratch(path, fixed.bytes);
+    vsf::File mended(scratch.path());
+    std::vector<vsf::Finding> left = vsf::lint(mended);
+    if (vsf::has_error(left)) {
+        print_findings(std::cout, choice, path, mended, left, utf8);
+        report_error(path, "not fixed: --fix cannot mend the errors above");
+        return status_problem;
+    }
+    if (diff) {
+        std::cout << unified_diff(path, before, fixed.bytes);
+    } else {
+        if (fixed.bytes != before) {
+            replace_file(path, [&](std::ostream& out) { out << fixed.bytes; });
+        }
+        print_findings(std::cout, choice, path, mended, left, utf8);
+    }
+    return fails(choice, left) ? status_problem : status_sound;
+}
+
+}  // namespace vsf_command

@@ -1,0 +1,93 @@
+#include "vsf/fix.h"
+
+#include <vector>
+
+namespace vsf {
+
+namespace {
+
+struct SourceLine {
+    std::string text;
+    bool ended = false;
+    bool cr_lf = false;
+};
+
+std::string whole(const File& file) {
+    std::string bytes(static_cast<std::size_t>(file.size()), '\0');
+    std::size_t got =
+        file.read_at(0, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+    bytes.resize(got);
+    return bytes;
+}
+
+// Lines as velpanel cuts them: CR or CR LF ends one, an LF alone is text, a CR straight after
+// an LF is text too; NUL bytes are dropped. Without any CR, LF ends the lines.
+std::vector<SourceLine> cut(std::string_view data) {
+    std::vector<SourceLine> lines;
+    bool lf_ends = data.find('\r') == std::string_view::npos;
+    SourceLine line;
+    bool after_lf = false;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        char byte = data[i];
+        bool ends = lf_ends ? byte == '\n' : byte == '\r' && !after_lf;
+        after_lf = byte == '\n';
+        if (ends) {
+            line.ended = true;
+            line.cr_lf = !lf_ends && i + 1 < data.size() && data[i + 1] == '\n';
+            if (line.cr_lf) ++i;
+            lines.push_back(std::move(line));
+            line = SourceLine{};
+            after_lf = false;
+            continue;
+        }
+        if (byte != '\0') line.text += byte;
+    }
+    if (!line.text.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+void drop_blanks_before_length(std::string& control) {
+    std::size_t comma = control.find(',');
+    if (comma == std::string::npos) return;
+    std::size_t text = control.find_first_not_of(' ', comma + 1);
+    control.erase(comma + 1, (text == std::string::npos ? control.size() : text) - comma - 1);
+}
+
+}  // namespace
+
+Fixed fix(const File& file, bool utf8_text) {
+    std::string bytes = whole(file);
+    std::string_view data = bytes;
+    if (data.starts_with("\xEF\xBB\xBF")) data.remove_prefix(3);
+    std::size_t ctrl_z = data.find('\x1a');
+    std::string_view tail = ctrl_z == std::string_view::npos ? "" : data.substr(ctrl_z);
+    std::vector<SourceLine> lines = cut(data.substr(0, ctrl_z));
+    // Every line gets the first line's end, as velpanel gives it; LF alone becomes CR LF.
+    bool cr_only = !lines.empty() && lines[0].ended && !lines[0].cr_lf &&
+                   data.find('\r') != std::string_view::npos;
+    std::string_view end = cr_only ? "\r" : "\r\n";
+    Fixed fixed;
+    bool in_control_block = true;
+    std::int64_t number = 0;
+    for (SourceLine& line : lines) {
+        ++number;
+        if (utf8_text) {
+            Encoded encoded = encode_line(line.text, number);
+            if (encoded.refusal) {
+                fixed.refusal = encoded.refusal;
+                return fixed;
+            }
+            line.text = std::move(encoded.bytes);
+        }
+        in_control_block = in_control_block && line.text.starts_with('!');
+        if (in_control_block) drop_blanks_before_length(line.text);
+        std::size_t kept = line.text.find_last_not_of(' ');
+        line.text.resize(kept == std::string::npos ? 0 : kept + 1);
+        fixed.bytes += line.text;
+        if (line.ended) fixed.bytes += end;
+    }
+    fixed.bytes += tail;
+    return fixed;
+}
+
+}  // namespace vsf
