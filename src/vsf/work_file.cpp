@@ -52,6 +52,8 @@ bool WorkFile::next_source_line() {
         return false;
     }
     if (line_.number == 1) terminator_ = terminator_of_first_line(file_, line_);
+    last_start_ = line_.start;
+    last_length_ = static_cast<std::int64_t>(line_.text.size());
     note_line(line_);
     std::string_view text = line_.text;
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -127,9 +129,9 @@ void WorkFile::finish() {
     if (cursor_.stopped_early()) {
         std::int64_t at = cursor_.position();
         // On the last line: the one it cuts short, or the one it follows.
-        std::int64_t column = line_.ending == textio::LineEnd::none
-                                  ? at - line_.start + 1
-                                  : static_cast<std::int64_t>(line_.text.size()) + 1;
+        // In the line it cuts short, or just after the last line's text.
+        std::int64_t column =
+            line_.ending == textio::LineEnd::none ? at - last_start_ + 1 : last_length_ + 1;
         findings_.add(Code::ctrl_z, std::max<std::int64_t>(line_.number, 1),
                       std::max<std::int64_t>(column, 1),
                       {std::to_string(at + 1), plural(file_.size() - at - 1, "byte")});

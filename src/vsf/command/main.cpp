@@ -53,7 +53,8 @@ void add_commands(CLI::App& app, Arguments& a) {
     CLI::App* lint =
         app.add_subcommand("lint", "Report every problem of screen files before converting");
     lint->add_option("--format", a.format, "text (with the line and a caret), gcc or json")
-        ->check(CLI::IsMember({"text", "gcc", "json"}));
+        ->check(CLI::IsMember({"text", "gcc", "json"}))
+        ->take_last();
     lint->add_flag("--json", a.json, "The findings as one JSON array: --format=json");
     lint->add_flag("--strict", a.strict, "Printed warnings fail a file too");
     lint->add_option("--ignore", a.ignore, "Codes not to print: VSF209,VSF201")->delimiter(',');
