@@ -127,8 +127,7 @@ Encoded encode_line(std::string_view text, std::int64_t line) {
     std::int64_t column = 1;
     for (std::size_t at = 0; at < text.size(); ++column) {
         CodePoint c = next_code_point(text.substr(at));
-        std::optional<unsigned char> byte =
-            c.length == 0 ? std::nullopt : byte_of_glyph(c.value);
+        std::optional<unsigned char> byte = c.length == 0 ? std::nullopt : byte_of_glyph(c.value);
         if (!byte) {
             out.refusal = refusal(text, at, line, column);
             return out;

@@ -14,8 +14,7 @@ struct SourceLine {
 
 std::string whole(const File& file) {
     std::string bytes(static_cast<std::size_t>(file.size()), '\0');
-    std::size_t got =
-        file.read_at(0, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+    std::size_t got = file.read_at(0, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
     bytes.resize(got);
     return bytes;
 }

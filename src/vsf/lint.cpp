@@ -214,8 +214,7 @@ class Linter {
             ++extra;
         }
         if (extra > 0) {
-            findings_.add(Code::lines_after_last_screen, first_extra, 1,
-                          {counted(extra, "line")});
+            findings_.add(Code::lines_after_last_screen, first_extra, 1, {counted(extra, "line")});
         }
         work_.drain();
     }
@@ -243,8 +242,8 @@ std::vector<Finding> lint(const File& file) {
     // One cause, one finding: a mark before a control line is why the line does not begin
     // with "!", and characters of several bytes are why a line of 80 seems longer.
     unsigned char fourth = 0;
-    bool mark_before_control = kind.byte_order_mark && file.read_at(3, &fourth, 1) == 1 &&
-                               fourth == '!';
+    bool mark_before_control =
+        kind.byte_order_mark && file.read_at(3, &fourth, 1) == 1 && fourth == '!';
     std::erase_if(found, [&](const Finding& f) {
         if (f.code == Code::no_control_line) return mark_before_control;
         return f.code == Code::long_line &&

@@ -41,13 +41,13 @@ TEST(VsfCodePage, DecodeUndoesEncodeAndBytesShowAsTheConsoleShowsThem) {
     for (unsigned char b : every_byte()) {
         if (b != '\r' && b != '\n') table += vsf::decoded_glyph(b);
     }
-    for (const std::string& text : {table, table + "\r\n" + table + "\r\n", std::string("♥ ►\r\n")}) {
+    for (const std::string& text :
+         {table, table + "\r\n" + table + "\r\n", std::string("♥ ►\r\n")}) {
         vsf::Encoded bytes = vsf::encode_text(text);
         ASSERT_FALSE(bytes.refusal);
         EXPECT_EQ(vsf::decode_text(bytes.bytes), text);
     }
-    EXPECT_EQ(vsf::decode_text(std::string("\xC9\xCD\xBB\x10\x00 \r\n\n\r", 10)),
-              "╔═╗►␀ \r\n◙♪");
+    EXPECT_EQ(vsf::decode_text(std::string("\xC9\xCD\xBB\x10\x00 \r\n\n\r", 10)), "╔═╗►␀ \r\n◙♪");
     // LF line ends in, CR LF out.
     EXPECT_EQ(vsf::encode_text("╔═╗\n║ ║\r\n").bytes, "\xC9\xCD\xBB\r\n\xBA \xBA\r\n");
 }

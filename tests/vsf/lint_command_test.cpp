@@ -67,8 +67,7 @@ TEST(VsfLintCommand, RepeatsCollapseAfterTheThirdAndAllListsThem) {
 
 TEST(VsfLintCommand, IgnoreAndOnlyChooseWhatIsPrintedNotTheVerdict) {
     ScratchDir dir;
-    write_file(dir.file("warned.scr"),
-               "!A,2\r\n-\r\nx \r\n" + std::string(81, 'y') + "\r\nz\r\n");
+    write_file(dir.file("warned.scr"), "!A,2\r\n-\r\nx \r\n" + std::string(81, 'y') + "\r\nz\r\n");
     write_file(dir.file("broken.scr"), "!A,0\r\n-\r\nx \r\n");
     struct Case {
         std::vector<std::string> args;
@@ -108,10 +107,14 @@ TEST(VsfLintCommand, IgnoreAndOnlyChooseWhatIsPrintedNotTheVerdict) {
 std::string roff(std::string text) {
     std::string out;
     for (char c : text) {
-        if (c == '-') out += "\\-";
-        else if (c == '"') out += "\\(dq";
-        else if (c == '\\') out += "\\e";
-        else out += c;
+        if (c == '-')
+            out += "\\-";
+        else if (c == '"')
+            out += "\\(dq";
+        else if (c == '\\')
+            out += "\\e";
+        else
+            out += c;
     }
     return out;
 }
@@ -180,7 +183,8 @@ struct FixCase {
 std::vector<FixCase> fix_cases() {
     std::string box = read_file(examples + "/box.scr");
     return {
-        {"LF line ends", "!A,1\n!B,2\n-\nx\n-\ny\nz\n", "!A,1\r\n!B,2\r\n-\r\nx\r\n-\r\ny\r\nz\r\n"},
+        {"LF line ends", "!A,1\n!B,2\n-\nx\n-\ny\nz\n",
+         "!A,1\r\n!B,2\r\n-\r\nx\r\n-\r\ny\r\nz\r\n"},
         {"trailing blanks and NUL", std::string("!A,1  \r\n-\r\nx\0y   \r\n", 20),
          "!A,1\r\n-\r\nxy\r\n"},
         {"blanks before a length", "!A, 2\r\n-\r\nx\r\ny\r\n", "!A,2\r\n-\r\nx\r\ny\r\n"},

@@ -7,8 +7,8 @@
 
 namespace vsf {
 void PrintTo(const Finding& f, std::ostream* os) {
-    *os << f.line << ":" << f.column << ": " << code_name(f.code) << " " << severity_name(f.severity) << ": " << f.message << " (" << f.hint
-        << ")";
+    *os << f.line << ":" << f.column << ": " << code_name(f.code) << " "
+        << severity_name(f.severity) << ": " << f.message << " (" << f.hint << ")";
 }
 }  // namespace vsf
 
@@ -59,7 +59,8 @@ TEST(VsfLint, Errors) {
            "write the number of lines after a comma: !NAME,20", C::no_comma}}},
         {"below 1",
          "!A,1\r\n!B,-2\r\n-\r\nx\r\n",
-         {{2, E, "declared length -2 is below 1 (length text \"-2\")", "", C::length_below_one, 4}}},
+         {{2, E, "declared length -2 is below 1 (length text \"-2\")", "", C::length_below_one,
+           4}}},
         {"16 bits",
          "!A,40000\r\n-\r\nx\r\n",
          {{1, E, "length \"40000\" does not fit 16 bits", "a screen has at most 32,767 lines",
@@ -134,10 +135,13 @@ TEST(VsfLint, Warnings) {
          {{1, W, "length \"3.6\" declares 4 lines", plain_digits, C::length_not_digits, 4}}},
         {"!A,1 2\r\n-\r\n" + repeated("x\r\n", 12),
          {{1, W, "length \"1 2\" declares 12 lines", plain_digits, C::length_not_digits, 4}}},
-        {"!A,&H2\r\n-\r\nx\r\ny\r\n", {{1, W, "length \"&H2\" declares 2 lines", plain_digits, C::length_not_digits, 4}}},
-        {"!A,+1\r\n-\r\nx\r\n", {{1, W, "length \"+1\" declares 1 line", plain_digits, C::length_not_digits, 4}}},
+        {"!A,&H2\r\n-\r\nx\r\ny\r\n",
+         {{1, W, "length \"&H2\" declares 2 lines", plain_digits, C::length_not_digits, 4}}},
+        {"!A,+1\r\n-\r\nx\r\n",
+         {{1, W, "length \"+1\" declares 1 line", plain_digits, C::length_not_digits, 4}}},
         {"!A, 1\r\n-\r\nx\r\n",
-         {{1, W, "the length text begins with blanks, which are dropped", "", C::length_blanks, 4}}},
+         {{1, W, "the length text begins with blanks, which are dropped", "", C::length_blanks,
+           4}}},
         {"!A,1\r\n-\rx\r\n",
          {{2, W, "1 line ending in CR, the first line in CR LF: every line gets CR LF", "",
            C::other_line_end}}},
@@ -155,7 +159,8 @@ TEST(VsfLint, Warnings) {
         {"!A,1\r\n-\r\nxy\x1a\r\n",
          {{3, W, "Ctrl-Z at byte 12 ends the file; 2 bytes after it are not read", "", C::ctrl_z,
            3}}},
-        {std::string("!A,1\r\n-\r\nx\0\0y\r\n", 15), {{3, W, "2 NUL bytes dropped", "", C::nul_bytes, 2}}},
+        {std::string("!A,1\r\n-\r\nx\0\0y\r\n", 15),
+         {{3, W, "2 NUL bytes dropped", "", C::nul_bytes, 2}}},
         {"!A,1\r\n-\r\nx\r\nextra\r\nmore\r\n",
          {{4, W, "2 lines after the last screen, not carried", "", C::lines_after_last_screen}}},
         {"!A,1  \r\n-\r\nx  \r\n",

@@ -1,5 +1,4 @@
 #include "commands.h"
-#include "replace_file.h"
 
 #include <sys/stat.h>
 
@@ -7,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "replace_file.h"
 #include "textio/files/dos_host.h"
 #include "textio/text/glyphs.h"
 #include "vsf/check.h"
@@ -191,8 +191,7 @@ int run_dosname(const std::vector<std::string>& paths) {
     return status;
 }
 
-int run_lint(const std::vector<std::string>& paths, const LintChoice& choice, bool fix,
-             bool diff) {
+int run_lint(const std::vector<std::string>& paths, const LintChoice& choice, bool fix, bool diff) {
     int status = status_sound;
     bool utf8 = textio::locale_is_utf8();
     json all = json::array();

@@ -26,6 +26,8 @@ std::map<std::int64_t, std::string> lines_of(const vsf::File& file,
     std::map<std::int64_t, std::string> lines;
     if (wanted.empty()) return lines;
     std::int64_t number = 1;
+    // A line that is there but empty is shown empty; one past the end is not shown.
+    if (wanted.count(number) != 0 && file.size() > 0) lines[number];
     bool after_cr = false;
     unsigned char block[64 * 1024];
     for (std::int64_t at = 0; number <= *wanted.rbegin();) {
@@ -41,6 +43,7 @@ std::map<std::int64_t, std::string> lines_of(const vsf::File& file,
             after_cr = byte == '\r';
             if (byte == '\r') {
                 ++number;
+                if (wanted.count(number) != 0) lines[number];
             } else if (wanted.count(number) != 0) {
                 std::string& line = lines[number];
                 if (line.size() < kept_of_line) line += static_cast<char>(byte);
@@ -71,16 +74,14 @@ void print_excerpt(std::ostream& out, std::int64_t number, std::int64_t column,
 }
 
 void print_one(std::ostream& out, const LintChoice& choice, const std::string& name,
-               const vsf::Finding& f, const std::map<std::int64_t, std::string>& lines,
-               bool utf8) {
+               const vsf::Finding& f, const std::map<std::int64_t, std::string>& lines, bool utf8) {
     out << name << ':' << f.line << ':' << f.column << ": " << vsf::severity_name(f.severity)
         << ": " << vsf::decode(f.message, utf8);
     if (!f.hint.empty()) out << " (" << vsf::decode(f.hint, utf8) << ')';
     out << " [" << vsf::code_name(f.code) << "]\n";
     if (choice.format != LintFormat::text) return;
     auto line = lines.find(f.line);
-    print_excerpt(out, f.line, f.column, line == lines.end() ? std::string() : line->second,
-                  utf8);
+    if (line != lines.end()) print_excerpt(out, f.line, f.column, line->second, utf8);
 }
 
 void print_summary(std::ostream& out, vsf::Code code, const std::vector<std::int64_t>& lines) {
@@ -131,8 +132,7 @@ bool fails(const LintChoice& choice, const std::vector<vsf::Finding>& findings) 
 }
 
 void print_findings(std::ostream& out, const LintChoice& choice, const std::string& name,
-                    const vsf::File& file, const std::vector<vsf::Finding>& findings,
-                    bool utf8) {
+                    const vsf::File& file, const std::vector<vsf::Finding>& findings, bool utf8) {
     // Which findings show, and for each code past its third the lines of the rest.
     std::vector<const vsf::Finding*> shown;
     std::map<vsf::Code, std::size_t> seen;

@@ -38,8 +38,9 @@ std::string entry(const vsf::CodeInfo& kind) {
 
 std::string lint_help() {
     std::string text = introduction;
-    text += "\nCodes: errors, which velpanel would not convert, and warnings, which it\n"
-            "converts, perhaps not as expected; each with an example.\n";
+    text +=
+        "\nCodes: errors, which velpanel would not convert, and warnings, which it\n"
+        "converts, perhaps not as expected; each with an example.\n";
     for (const vsf::CodeInfo& kind : vsf::code_table()) text += entry(kind);
     return text;
 }

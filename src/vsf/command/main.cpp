@@ -102,8 +102,8 @@ int lint(const Arguments& a) {
                                                  : LintFormat::text;
     choice.strict = a.strict;
     choice.all = a.all;
-    for (const auto& [names, codes] : {std::pair{&a.ignore, &choice.ignore},
-                                       std::pair{&a.only, &choice.only}}) {
+    for (const auto& [names, codes] :
+         {std::pair{&a.ignore, &choice.ignore}, std::pair{&a.only, &choice.only}}) {
         for (const std::string& name : *names) {
             std::string bad;
             if (!parse_codes(name, *codes, bad)) {
@@ -111,6 +111,10 @@ int lint(const Arguments& a) {
                 return status_trouble;
             }
         }
+    }
+    if (a.fix && choice.format == LintFormat::json) {
+        report_error("--fix", "prints its findings in the text or gcc form, not as JSON");
+        return status_trouble;
     }
     if (a.diff && !a.fix) {
         report_error("--diff", "goes with --fix");

@@ -108,8 +108,8 @@ std::string unified_diff(const std::string& name, std::string_view before, std::
             b_count += all[j].kind != '-';
         }
         if (out.empty()) out = "--- " + name + "\n+++ " + name + "\n";
-        out += "@@ -" + range(a_line - lead, a_count) + " +" + range(b_line - lead, b_count) +
-               " @@\n";
+        out +=
+            "@@ -" + range(a_line - lead, a_count) + " +" + range(b_line - lead, b_count) + " @@\n";
         for (std::size_t j = from; j < stop; ++j) put_line(out, all[j].kind, all[j].line);
         a_line += a_count - lead;
         b_line += b_count - lead;
