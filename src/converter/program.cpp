@@ -128,7 +128,7 @@ std::int32_t step_after(std::int32_t step) {
 // The error trap: a missing stale work file is no error, a missing source asks again, and
 // everything else is fatal.
 ResumePoint error_trap() {
-    std::uint16_t number = error_number();
+    ErrorNumber number = error_number();
     std::int32_t step = error_step();
     if (number == error::file_not_found && step == stale_work_file_step) return resume_next();
     if ((number == error::file_not_found || number == error::bad_file_name) &&

@@ -3,17 +3,18 @@
 #include <algorithm>
 
 #include "vsf/index.h"
+#include "vsf/wording.h"
 
 namespace vsf {
 
 namespace {
 
 std::string label(const Screen& screen) {
-    return "screen " + std::to_string(screen.number) + " (" + screen.fields.name + ")";
+    return screen_label(screen.number, screen.fields.name);
 }
 
-const char* ending_name(textio::LineEnd ending) {
-    return ending == textio::LineEnd::cr_lf ? "CRLF" : "CR";
+textio::LineEnd line_end_of(Terminator terminator) {
+    return terminator == Terminator::cr_lf ? textio::LineEnd::cr_lf : textio::LineEnd::cr;
 }
 
 class Checker {
@@ -53,15 +54,14 @@ class Checker {
     }
 
     void check_line_end() {
-        textio::LineEnd expected =
-            index_.line_end == Terminator::cr_lf ? textio::LineEnd::cr_lf : textio::LineEnd::cr;
+        textio::LineEnd expected = line_end_of(index_.line_end);
         if (line_.ending == expected) return;
         if (line_.ending == textio::LineEnd::none) {
             if (line_.end == file_.size()) add(line_.number, "last line without a line terminator");
             return;
         }
-        add(line_.number, std::string("line ends in ") + ending_name(line_.ending) +
-                              ", the first line in " + terminator_name(index_.line_end));
+        add(line_.number, std::string("line ends in ") + line_end_words(line_.ending) +
+                              ", the first line in " + line_end_words(expected));
     }
 
     void check_index() {

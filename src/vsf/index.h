@@ -15,7 +15,7 @@ namespace vsf {
 /// The file's one line terminator, told from its first line.
 enum class Terminator { cr_lf, cr };
 
-/// "CRLF" or "CR".
+/// "CRLF" or "CR": the line end as `vsf list --json` gives it (messages write "CR LF").
 const char* terminator_name(Terminator terminator);
 std::string_view terminator_bytes(Terminator terminator);
 

@@ -7,14 +7,15 @@
 #include "textio/text/text.h"
 #include "vsf/index.h"
 #include "vsf/text_kind.h"
+#include "vsf/wording.h"
 #include "vsf/work_file.h"
 
 namespace vsf {
 
 namespace {
 
-constexpr std::int64_t largest_offset = 999999;
-constexpr std::size_t longest_carried_line = 80;
+using textio::screen_format::largest_offset;
+constexpr std::size_t longest_carried_line = textio::screen_format::long_line_column;
 
 struct ControlLine {
     std::int64_t line = 0;
@@ -32,10 +33,6 @@ std::int64_t digit_value(std::string_view digits) {
         if (value > 32767) return -1;
     }
     return value;
-}
-
-std::string counted(std::int64_t count, const char* one) {
-    return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
 }
 
 // The converter's passes 2 to 5 over the work file.
@@ -121,7 +118,8 @@ class Linter {
         if (control.dropped_blanks > 0) {
             findings_.add(Code::length_blanks, number_, column);
         }
-        control.rewritten_size = line_.size() - control.dropped_blanks + 7;
+        control.rewritten_size =
+            line_.size() - control.dropped_blanks + textio::screen_format::rewrite_growth;
         controls_.push_back(control);
     }
 
@@ -180,7 +178,8 @@ class Linter {
         const ControlLine& control = controls_[s];
         if (offset > largest_offset) {
             findings_.add(Code::offset_too_large, control.line, 1,
-                          {std::to_string(s + 1), control.name, std::to_string(offset)});
+                          {screen_label(static_cast<std::int64_t>(s + 1), control.name),
+                           std::to_string(offset)});
         }
         std::size_t end = terminator_bytes(work_.terminator()).size();
         if (control.rewritten_size + end > textio::Text::max_length) {
@@ -191,7 +190,7 @@ class Linter {
     void ends_inside(std::size_t s, int found) {
         if (stopped() || broken_) return;
         findings_.add(Code::ends_inside_screen, number_, 1,
-                      {std::to_string(s + 1), controls_[s].name,
+                      {screen_label(static_cast<std::int64_t>(s + 1), controls_[s].name),
                        std::to_string(*controls_[s].length), std::to_string(found)});
     }
 

@@ -5,6 +5,7 @@
 
 #include "textio/text/text.h"
 #include "vsf/error.h"
+#include "vsf/wording.h"
 
 namespace vsf {
 
@@ -12,14 +13,6 @@ namespace {
 
 std::size_t terminator_length(textio::LineEnd ending) {
     return ending == textio::LineEnd::cr_lf ? 2 : ending == textio::LineEnd::cr ? 1 : 0;
-}
-
-const char* ending_text(textio::LineEnd ending) {
-    return ending == textio::LineEnd::cr_lf ? "CR LF" : "CR";
-}
-
-std::string plural(std::int64_t count, const char* one) {
-    return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -75,7 +68,7 @@ void WorkFile::note_line(const Line& line) {
     std::size_t nuls = raw - terminator_length(line.ending) - line.text.size();
     if (nuls > 0) {
         findings_.add(Code::nul_bytes, line.number, first_nul_column(line),
-                      {plural(static_cast<std::int64_t>(nuls), "NUL byte")});
+                      {counted(static_cast<std::int64_t>(nuls), "NUL byte")});
     }
     if (!line.text.empty() && line.text.back() == ' ') {
         std::size_t kept = line.text.find_last_not_of(' ');
@@ -109,9 +102,10 @@ void WorkFile::stop(bool failed) {
     done_ = true;
     failed_ = failed;
     if (other_ends_ > 0) {
-        const char* expected = terminator_ == Terminator::cr_lf ? "CR LF" : "CR";
+        const char* expected = line_end_words(
+            terminator_ == Terminator::cr_lf ? textio::LineEnd::cr_lf : textio::LineEnd::cr);
         findings_.add(Code::other_line_end, first_other_end_, 1,
-                      {plural(other_ends_, "line"), ending_text(other_end_), expected});
+                      {counted(other_ends_, "line"), line_end_words(other_end_), expected});
     }
 }
 
@@ -134,7 +128,7 @@ void WorkFile::finish() {
             line_.ending == textio::LineEnd::none ? at - last_start_ + 1 : last_length_ + 1;
         findings_.add(Code::ctrl_z, std::max<std::int64_t>(line_.number, 1),
                       std::max<std::int64_t>(column, 1),
-                      {std::to_string(at + 1), plural(file_.size() - at - 1, "byte")});
+                      {std::to_string(at + 1), counted(file_.size() - at - 1, "byte")});
     }
 }
 

@@ -92,7 +92,8 @@ def build_example(folder, prefix, flags):
             "project(consumer LANGUAGES CXX)\n"
             "find_package(velpanel 1 CONFIG REQUIRED)\n"
             "add_executable(example %s)\n"
-            "target_link_libraries(example PRIVATE velpanel::vsf)\n" % " ".join(sources))
+            "target_link_libraries(example PRIVATE velpanel::vsf)\n"
+            % " ".join('"%s"' % source for source in sources))
     build = os.path.join(folder, "build")
     run(["cmake", "-S", folder, "-B", build, "-DCMAKE_PREFIX_PATH=" + prefix,
          "-DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF", "-DCMAKE_CXX_FLAGS=" + flags,

@@ -37,7 +37,7 @@ def install(prefix, destdir=None):
         env["DESTDIR"] = destdir
     run(["cmake", "--install", BUILD, "--prefix", prefix], env=env)
     with open(os.path.join(BUILD, "install_manifest.txt")) as manifest:
-        return manifest.read().split()
+        return manifest.read().splitlines()
 
 
 class InstallTest(unittest.TestCase):

@@ -5,7 +5,7 @@
 
 #include "vsf/error.h"
 #include "vsf/screen.h"
-#include "vsf_fixture.h"
+#include "support/vsf_fixture.h"
 
 namespace {
 

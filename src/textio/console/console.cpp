@@ -14,6 +14,7 @@
 #include "textio/console/send_timer.h"
 #include "textio/console/terminal.h"
 #include "textio/text/glyphs.h"
+#include "textio/text/strings.h"
 
 namespace textio {
 
@@ -252,10 +253,7 @@ Text command_tail() {
     if (stop != std::string::npos) tail.resize(stop);
     std::size_t start = tail.find_first_not_of(' ');
     tail.erase(0, start == std::string::npos ? tail.size() : start);
-    for (char& ch : tail) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    return Text(tail);
+    return Text(upper_case(tail));
 }
 
 void console_write(std::string_view bytes) {

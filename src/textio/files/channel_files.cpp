@@ -96,7 +96,7 @@ struct Match {
     bool read_only = false;
 };
 
-int delete_listing_error(int error) {
+ErrorNumber delete_listing_error(int error) {
     return error == ENOENT || error == ENOTDIR ? error::file_not_found : host::delete_error(error);
 }
 
@@ -152,10 +152,10 @@ void close_channel(int channel, const Where& where) {
     SiteScope scope(where);
     Channel* open = find_channel(channel);
     if (open == nullptr) return;
-    int error = open->mode == ChannelMode::output ? write_out(*open) : 0;
+    ErrorNumber error = open->mode == ChannelMode::output ? write_out(*open) : error::none;
     int close_failure = release_channel(channel);
-    if (error == 0 && close_failure != 0) error = host::close_error(close_failure);
-    if (error != 0) raise_error(error);
+    if (error == error::none && close_failure != 0) error = host::close_error(close_failure);
+    if (error != error::none) raise_error(error);
 }
 
 void close_all(const Where& where) {

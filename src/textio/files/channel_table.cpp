@@ -58,17 +58,17 @@ void release_all_channels() {
     end_action_pending = false;
 }
 
-int write_out(Channel& channel) {
+ErrorNumber write_out(Channel& channel) {
     if (channel.truncate_pending) {
         if (int error = host::cut_to_zero(channel.fd)) return host::transfer_error(error);
         channel.truncate_pending = false;
     }
-    if (channel.index == 0) return 0;
+    if (channel.index == 0) return error::none;
     host::Transfer put = host::write_block(channel.fd, channel.buffer.data(), channel.index);
     channel.file_offset += static_cast<std::int64_t>(put.count);
     if (put.count == channel.index) {
         channel.index = 0;
-        return 0;
+        return error::none;
     }
     if (host::is_disk_full(put.error)) return error::disk_full;
     std::size_t left = channel.index - put.count;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "textio/core/errors.h"
 #include "textio/files/line_reader.h"
 
 namespace textio {
@@ -74,9 +75,10 @@ int release_channel(int number);
 /// action's registration: the table as at start.
 void release_all_channels();
 
-/// Block write-out: the pending cut, then every waiting byte. Returns 0 or a run-time error:
+/// Block write-out: the pending cut, then every waiting byte. Returns error::none or a run-time
+/// error:
 /// 61 (the file system is full) loses the waiting bytes and the caller must release the
 /// channel; after 57, 70 or 75 the bytes not written still wait and the channel stays usable.
-int write_out(Channel& channel);
+ErrorNumber write_out(Channel& channel);
 
 }  // namespace textio

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "textio/files/dos_path.h"
+#include "textio/text/strings.h"
 
 namespace textio {
 
@@ -13,16 +14,6 @@ namespace {
 constexpr std::size_t generated_base_width = 6;
 constexpr std::size_t generated_name_width = 8;
 constexpr std::size_t extension_width = 3;
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper_case(std::string_view name) {
-    std::string upper_name(name);
-    for (char& c : upper_name) c = upper(c);
-    return upper_name;
-}
 
 // The host name's own DOS name (2) or its shaped form (3); nothing when shaping refuses it.
 // Wildcards and backslashes pass the shaping rule but could never be typed to reach the entry.
@@ -38,7 +29,7 @@ std::string usable_characters(std::string_view part, std::size_t width) {
         if (kept.size() == width) break;
         if (c == ' ' || c == '.') continue;
         bool unusable = is_reserved(c) || c == '*' || c == '?' || c == '\\' || c == '/';
-        kept += unusable ? '_' : upper(c);
+        kept += unusable ? '_' : upper_case(c);
     }
     return kept;
 }
@@ -144,7 +135,7 @@ bool may_shape_to(std::string_view host_name, std::string_view shaped) {
     std::string_view base = shaped.substr(0, shaped.find('.'));
     return host_name.size() >= base.size() &&
            std::ranges::equal(host_name.substr(0, base.size()), base,
-                              [](char c, char shaped_c) { return upper(c) == shaped_c; });
+                              [](char c, char shaped_c) { return upper_case(c) == shaped_c; });
 }
 
 // The entries whose own or shaped name is `name`; the search stops at the second one.

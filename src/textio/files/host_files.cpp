@@ -201,7 +201,7 @@ std::optional<std::string> working_directory() {
     }
 }
 
-int input_open_error(int error) {
+ErrorNumber input_open_error(int error) {
     if (error == ENOTDIR) return error::path_not_found;
     if (is_refused(error)) return error::path_file_access_error;
     if (is_conflict(error)) return error::permission_denied;
@@ -210,7 +210,7 @@ int input_open_error(int error) {
     return error::file_not_found;
 }
 
-int output_open_error(int error, bool creating) {
+ErrorNumber output_open_error(int error, bool creating) {
     // The directory checked a moment ago has gone.
     if (error == ENOENT || error == ENOTDIR) return error::path_not_found;
     if (is_refused(error)) return error::path_file_access_error;
@@ -221,12 +221,12 @@ int output_open_error(int error, bool creating) {
     return creating ? error::path_file_access_error : error::too_many_files;
 }
 
-int directory_error(int error, bool for_output) {
+ErrorNumber directory_error(int error, bool for_output) {
     if (error == ENOENT || error == ENOTDIR) return error::path_not_found;
     return for_output ? output_open_error(error, false) : input_open_error(error);
 }
 
-int transfer_error(int error) {
+ErrorNumber transfer_error(int error) {
     if (error == EIO) return error::device_io_error;
     if (is_conflict(error)) return error::permission_denied;
     return error::path_file_access_error;
@@ -236,13 +236,13 @@ bool is_disk_full(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-int delete_error(int error) {
+ErrorNumber delete_error(int error) {
     if (is_refused(error)) return error::path_file_access_error;
     if (error == EIO) return error::device_io_error;
     return error::file_not_found;
 }
 
-int close_error(int error) {
+ErrorNumber close_error(int error) {
     // Network file systems report a full disk only at the close.
     if (is_disk_full(error)) return error::disk_full;
     return transfer_error(error);

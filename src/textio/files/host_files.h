@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "textio/core/errors.h"
+
 namespace textio::host {
 
 /// Every system call behind the channels and the names; tests replace entries to inject failures.
@@ -84,18 +86,18 @@ int list_directory(const std::string& path, std::vector<std::string>& names);
 std::optional<std::string> working_directory();
 
 /// Errors of an open for input: 53, 57, 70, 75 or 76.
-int input_open_error(int error);
+ErrorNumber input_open_error(int error);
 /// Errors of an open for output, of an existing file or of one being created: 57, 67, 70, 75, 76.
-int output_open_error(int error, bool creating);
+ErrorNumber output_open_error(int error, bool creating);
 /// Errors of a directory on the way to the file, for an open: 76 when it is missing.
-int directory_error(int error, bool for_output);
+ErrorNumber directory_error(int error, bool for_output);
 /// A read, write, cut or seek that the system refuses: 57, 70 or 75.
-int transfer_error(int error);
+ErrorNumber transfer_error(int error);
 /// A write that stopped because the file system is full.
 bool is_disk_full(int error);
 /// Errors of delete_file, which knows only 53, 57 and 75.
-int delete_error(int error);
+ErrorNumber delete_error(int error);
 /// Errors of the system's close: 57, 61, 70 or 75.
-int close_error(int error);
+ErrorNumber close_error(int error);
 
 }  // namespace textio::host

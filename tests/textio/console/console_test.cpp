@@ -2,6 +2,7 @@
 #include "textio/console/console.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -267,21 +269,26 @@ TEST(ConsoleStream, TabToUsesTheStreamColumn) {
     EXPECT_EQ(console.sent(), "ab\tx\r\n");
 }
 
-TEST(ConsoleStream, AClosedReaderLosesTheTextButNotTheProgram) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    close(fds[0]);
-    auto old = std::signal(SIGPIPE, SIG_IGN);
-    ConsoleSetup setup;
-    setup.out_fd = fds[1];
-    setup.output_is_console = false;
-    setup.input_is_console = false;
-    console_start_on(setup);
-    print_line("gone");
-    console_flush();
-    EXPECT_TRUE(output_redirected());
-    std::signal(SIGPIPE, old);
-    close(fds[1]);
+// The program's own start must ignore SIGPIPE: the child starts with the default action, whose
+// end would be death by the signal as soon as the text is flushed into the pipe.
+TEST(ConsoleStreamDeathTest, AClosedReaderLosesTheTextButNotTheProgram) {
+    auto run = [] {
+        int fds[2];
+        if (pipe(fds) != 0) std::_Exit(3);
+        close(fds[0]);
+        std::signal(SIGPIPE, SIG_DFL);
+        int null = open("/dev/null", O_RDONLY);
+        if (null < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(fds[1], STDOUT_FILENO) < 0) {
+            std::_Exit(4);
+        }
+        char name[] = "velpanel";
+        char* argv[] = {name, nullptr};
+        console_start(1, argv);
+        print_line("gone");
+        console_flush();
+        std::_Exit(output_redirected() ? 0 : 5);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 // --- command_tail -----------------------------------------------------------------------------

@@ -208,4 +208,36 @@ TEST(ConsolePrompt, BreakWithRedirectedStreams) {
     EXPECT_EQ(console.sent(), "Name? *Break*");
 }
 
+// --- the item of an accepted line ---------------------------------------------------------
+
+TEST(ConsolePromptItem, OneItemOrRedo) {
+    struct Case {
+        std::string line;
+        bool redo;
+        std::string item;
+    };
+    const Case cases[] = {
+        {"  c:\\screens\\menu.scr  ", false, "c:\\screens\\menu.scr"},
+        {"\"  my file.scr \"", false, "  my file.scr "},
+        {"  \"quoted\"   ", false, "quoted"},
+        {"\"no closing quote ", false, "no closing quote "},
+        {"a,b", true, ""},
+        {"a,", true, ""},
+        {"\"a\"b", true, ""},
+        {"\"a\",b", true, ""},
+        {"", false, ""},
+        {"     ", false, ""},
+        {"\t\n name \t", false, "name \t"},  // only blanks are trimmed from the item
+        {"MiXeD.Scr", false, "MiXeD.Scr"},
+        {"ab\"c", false, "ab\"c"},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> item = parse_item(c.line);
+        EXPECT_EQ(!item.has_value(), c.redo) << c.line;
+        if (item) {
+            EXPECT_EQ(*item, c.item) << c.line;
+        }
+    }
+}
+
 }  // namespace

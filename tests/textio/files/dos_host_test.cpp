@@ -183,7 +183,7 @@ TEST_F(DosHost, ResolvesCaseInsensitivelyAndNamesNewFilesInUpperCase) {
     EXPECT_EQ(fresh.path, "Sub/MENU.VSF");
 
     HostTarget from_root =
-        resolve_host_path(canonical_path(dir.path() + "/sub/Menu.scr", host_current_directory));
+        resolve_host_path(canonical_path(dos_dir() + "\\sub\\Menu.scr", host_current_directory));
     EXPECT_EQ(from_root.path, "Sub/menu.scr");
     HostTarget above = resolve_host_path(canonical_path("..", host_current_directory));
     EXPECT_EQ(above.path, fs::path(dir.path()).parent_path().string());

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "run_support.h"
+#include "support/process_run.h"
 #include "support/screen_generator.h"
 #include "vsf/check.h"
 #include "vsf/extract.h"

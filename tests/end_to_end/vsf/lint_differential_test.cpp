@@ -7,8 +7,7 @@
 #include <random>
 #include <regex>
 
-#include "command_run.h"
-#include "run_support.h"
+#include "support/process_run.h"
 #include "support/screen_generator.h"
 #include "vsf/lint.h"
 
@@ -82,7 +81,7 @@ void compare(const std::string& what, const std::string& source) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"lint", "--format=gcc", "t.scr"},
           std::vector<std::string>{"lint", "--json", "--ignore", every_code, "t.scr"}}) {
-        EXPECT_EQ(testing_vsf::run_vsf(dir.path(), args).status, error ? 1 : 0);
+        EXPECT_EQ(test_support::run_vsf(dir.path(), args).status, error ? 1 : 0);
     }
     std::smatch named;
     if (error &&

@@ -3,12 +3,11 @@
 
 #include <filesystem>
 
-#include "command_run.h"
-#include "run_support.h"
+#include "support/process_run.h"
 
 namespace {
 
-using namespace testing_vsf;
+using namespace test_support;
 using test_support::read_file;
 using test_support::ScratchDir;
 using test_support::write_file;

@@ -9,8 +9,8 @@
 #include <regex>
 #include <string>
 
-#include "in_process_run.h"
-#include "run_support.h"
+#include "end_to_end/converter/in_process_run.h"
+#include "support/process_run.h"
 #include "support/sample_screen.h"
 #include "textio/files/host_files.h"
 

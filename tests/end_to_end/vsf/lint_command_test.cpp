@@ -7,13 +7,12 @@
 #include <filesystem>
 #include <regex>
 
-#include "command_run.h"
-#include "run_support.h"
+#include "support/process_run.h"
 #include "vsf/lint_codes.h"
 
 namespace {
 
-using namespace testing_vsf;
+using namespace test_support;
 using test_support::read_file;
 using test_support::run_velpanel;
 using test_support::ScratchDir;
