@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ext/stdio_filebuf.h>
+#include <memory>
 #include <ostream>
 
 #include "vsf/error.h"
@@ -38,9 +40,18 @@ void fail_if(int error) {
     if (error != 0) throw vsf::Error(std::strerror(error));
 }
 
+// The file a link names: replaced, it stays the link's, and the link stays a link.
+std::string followed(const std::string& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), std::free);
+    return real ? std::string(real.get()) : path;
+}
+
 }  // namespace
 
-void replace_file(const std::string& path, const std::function<void(std::ostream&)>& write) {
+void replace_file(const std::string& named, const std::function<void(std::ostream&)>& write) {
+    std::string path = followed(named);
     struct stat existing {};
     bool exists = ::stat(path.c_str(), &existing) == 0;
     // A device or a pipe (/dev/stdout, /dev/full) is written as it is, never replaced.
@@ -54,6 +65,11 @@ void replace_file(const std::string& path, const std::function<void(std::ostream
     int fd = ::mkstemp(temporary.data());
     fail_if(fd < 0 ? errno : 0);
     int error = ::fchmod(fd, exists ? existing.st_mode & 07777 : new_file_mode()) == 0 ? 0 : errno;
+    if (exists) {
+        // The owner too where the user may give it (root mending another's file); a user who
+        // may not becomes the owner, as any editor's save would make them.
+        [[maybe_unused]] int owned = ::fchown(fd, existing.st_uid, existing.st_gid);
+    }
     try {
         int written = write_into(fd, write);
         if (error == 0) error = written;

@@ -1,6 +1,7 @@
 #include "unified_diff.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace vsf_command {
@@ -68,6 +69,35 @@ void put_line(std::string& out, char kind, std::string_view line) {
     if (line.empty() || line.back() != '\n') out += "\n\\ No newline at end of file\n";
 }
 
+// A name as GNU diff writes it: in C quotes where a blank or another special byte would stop
+// patch reading it.
+std::string header_name(const std::string& name) {
+    bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+        unsigned char u = static_cast<unsigned char>(c);
+        return u > ' ' && c != '"' && c != '\\' && u != 127;
+    });
+    if (plain) return name;
+    std::string quoted = "\"";
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else if (u < ' ' || u == 127) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "\\%03o", u);
+            quoted += octal;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
 std::string range(std::size_t start, std::size_t count) {
     // An empty side names the line before it.
     return std::to_string(count == 0 ? start : start + 1) + "," + std::to_string(count);
@@ -107,7 +137,7 @@ std::string unified_diff(const std::string& name, std::string_view before, std::
             a_count += all[j].kind != '+';
             b_count += all[j].kind != '-';
         }
-        if (out.empty()) out = "--- " + name + "\n+++ " + name + "\n";
+        if (out.empty()) out = "--- " + header_name(name) + "\n+++ " + header_name(name) + "\n";
         out +=
             "@@ -" + range(a_line - lead, a_count) + " +" + range(b_line - lead, b_count) + " @@\n";
         for (std::size_t j = from; j < stop; ++j) put_line(out, all[j].kind, all[j].line);

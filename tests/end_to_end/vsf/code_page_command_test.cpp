@@ -44,4 +44,17 @@ TEST(VsfCodePageCommand, NothingIsWrittenWhenEncodeRefusesOrCannotWrite) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
+TEST(VsfCodePageCommand, AReplacedFileKeepsItsLinkAndPermissions) {
+    ScratchDir dir;
+    namespace fs = std::filesystem;
+    write_file(dir.file("t.txt"), "!A,1\n-\n►\n");
+    write_file(dir.file("real.scr"), "old");
+    fs::permissions(dir.file("real.scr"), fs::perms(0640));
+    fs::create_symlink("real.scr", dir.file("link.scr"));
+    ASSERT_EQ(run_vsf(dir.path(), {"encode", "t.txt", "-o", "link.scr"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.scr")));
+    EXPECT_EQ(read_file(dir.file("real.scr")), "!A,1\r\n-\r\n\x10\r\n");
+    EXPECT_EQ(fs::status(dir.file("real.scr")).permissions(), fs::perms(0640));
+}
+
 }  // namespace

@@ -211,15 +211,16 @@ TEST(VsfLintCommand, FixMendsSoThatTheFileConvertsAsMendedByHand) {
         CommandResult diff = run_vsf(dir.path(), {"lint", "--fix", "--diff", "my screens.scr"});
         EXPECT_EQ(diff.status, 0) << diff.out << diff.err;
         EXPECT_EQ(read_file(dir.file("my screens.scr")), c.bytes) << "--diff wrote the file";
-        write_file(dir.file("copy.scr"), c.bytes);
         write_file(dir.file("fix.diff"), diff.out);
-        std::string patch = "cd '" + dir.path() + "' && patch -s copy.scr < fix.diff";
-        EXPECT_EQ(std::system(patch.c_str()), 0) << diff.out;
 
         CommandResult fix = run_vsf(dir.path(), {"lint", "--fix", "my screens.scr"});
         EXPECT_EQ(fix.status, 0) << fix.out << fix.err;
         std::string fixed = read_file(dir.file("my screens.scr"));
-        EXPECT_EQ(read_file(dir.file("copy.scr")), fixed) << "patch gives another file";
+        // patch finds the file by the name in the diff, blank and all.
+        write_file(dir.file("my screens.scr"), c.bytes);
+        std::string patch = "cd '" + dir.path() + "' && patch -s -p0 < fix.diff";
+        EXPECT_EQ(std::system(patch.c_str()), 0) << diff.out;
+        EXPECT_EQ(read_file(dir.file("my screens.scr")), fixed) << "patch gives another file";
         std::filesystem::copy_file(dir.file("my screens.scr"), dir.file("fixed.scr"),
                                    std::filesystem::copy_options::overwrite_existing);
         ASSERT_EQ(run_velpanel(dir.path(), {"fixed.scr"}).status, 0);
