@@ -45,7 +45,7 @@ const std::map<char32_t, unsigned char>& glyph_bytes() {
     return bytes;
 }
 
-std::string code_name(char32_t c) {
+std::string unicode_name(char32_t c) {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
     return name;
@@ -66,11 +66,11 @@ Refusal refusal(std::string_view text, std::size_t at, std::int64_t line, std::i
     if (c.value < 0x20 || c.value == 0x7F) {
         unsigned char b = static_cast<unsigned char>(c.value);
         return {line, column,
-                code_name(c.value) + where + " is a control character: write " +
+                unicode_name(c.value) + where + " is a control character: write " +
                     std::string(decoded_glyph(b)) + " for byte " + std::to_string(b)};
     }
     return {line, column,
-            code_name(c.value) + " " + utf8_of(c.value) + where + " has no code page 437 byte"};
+            unicode_name(c.value) + " " + utf8_of(c.value) + where + " has no code page 437 byte"};
 }
 
 }  // namespace

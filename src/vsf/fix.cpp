@@ -10,6 +10,7 @@ struct SourceLine {
     std::string text;
     bool ended = false;
     bool cr_lf = false;
+    bool by_lf = false;  ///< ended by an LF, of a file with LF line ends
 };
 
 std::string whole(const File& file) {
@@ -20,10 +21,9 @@ std::string whole(const File& file) {
 }
 
 // Lines as velpanel cuts them: CR or CR LF ends one, an LF alone is text, a CR straight after
-// an LF is text too; NUL bytes are dropped. Without any CR, LF ends the lines.
-std::vector<SourceLine> cut(std::string_view data) {
+// an LF is text too; NUL bytes are dropped. With `lf_ends`, LF or CR LF ends them.
+std::vector<SourceLine> cut(std::string_view data, bool lf_ends) {
     std::vector<SourceLine> lines;
-    bool lf_ends = data.find('\r') == std::string_view::npos;
     SourceLine line;
     bool after_lf = false;
     for (std::size_t i = 0; i < data.size(); ++i) {
@@ -31,8 +31,10 @@ std::vector<SourceLine> cut(std::string_view data) {
         bool ends = lf_ends ? byte == '\n' : byte == '\r' && !after_lf;
         after_lf = byte == '\n';
         if (ends) {
+            if (lf_ends && line.text.ends_with('\r')) line.text.pop_back();
             line.ended = true;
             line.cr_lf = !lf_ends && i + 1 < data.size() && data[i + 1] == '\n';
+            line.by_lf = lf_ends;
             if (line.cr_lf) ++i;
             lines.push_back(std::move(line));
             line = SourceLine{};
@@ -43,6 +45,17 @@ std::vector<SourceLine> cut(std::string_view data) {
     }
     if (!line.text.empty()) lines.push_back(std::move(line));
     return lines;
+}
+
+// A file that velpanel reads as one line holding LFs was written with LF line ends: without
+// any CR, or with one only at its very end.
+std::vector<SourceLine> cut(std::string_view data) {
+    std::vector<SourceLine> lines = cut(data, false);
+    bool one_line_of_lf = lines.size() == 1 && lines[0].text.find('\n') != std::string::npos;
+    if (lines.empty() || (!one_line_of_lf && data.find('\r') != std::string_view::npos)) {
+        return lines;
+    }
+    return cut(data, true);
 }
 
 void drop_blanks_before_length(std::string& control) {
@@ -62,8 +75,7 @@ Fixed fix(const File& file, bool utf8_text) {
     std::string_view tail = ctrl_z == std::string_view::npos ? "" : data.substr(ctrl_z);
     std::vector<SourceLine> lines = cut(data.substr(0, ctrl_z));
     // Every line gets the first line's end, as velpanel gives it; LF alone becomes CR LF.
-    bool cr_only = !lines.empty() && lines[0].ended && !lines[0].cr_lf &&
-                   data.find('\r') != std::string_view::npos;
+    bool cr_only = !lines.empty() && lines[0].ended && !lines[0].cr_lf && !lines[0].by_lf;
     std::string_view end = cr_only ? "\r" : "\r\n";
     Fixed fixed;
     bool in_control_block = true;

@@ -184,6 +184,7 @@ std::vector<FixCase> fix_cases() {
     return {
         {"LF line ends", "!A,1\n!B,2\n-\nx\n-\ny\nz\n",
          "!A,1\r\n!B,2\r\n-\r\nx\r\n-\r\ny\r\nz\r\n"},
+        {"LF line ends, the last CR LF", "!A,1\n-\nx\r\n", "!A,1\r\n-\r\nx\r\n"},
         {"trailing blanks and NUL", std::string("!A,1  \r\n-\r\nx\0y   \r\n", 20),
          "!A,1\r\n-\r\nxy\r\n"},
         {"blanks before a length", "!A, 2\r\n-\r\nx\r\ny\r\n", "!A,2\r\n-\r\nx\r\ny\r\n"},
@@ -199,8 +200,8 @@ TEST(VsfLintCommand, FixMendsSoThatTheFileConvertsAsMendedByHand) {
     std::string utf8 = iconv_of(examples + "/box.scr", dir);
     std::filesystem::remove(dir.file("iconv.out"));
     std::vector<FixCase> cases = fix_cases();
-    cases[5].bytes = utf8;
-    cases[6].bytes = "\xEF\xBB\xBF" + std::regex_replace(utf8, std::regex("\r\n"), "\n");
+    cases[6].bytes = utf8;
+    cases[7].bytes = "\xEF\xBB\xBF" + std::regex_replace(utf8, std::regex("\r\n"), "\n");
     for (const FixCase& c : cases) {
         SCOPED_TRACE(c.what);
         write_file(dir.file("hand.scr"), c.by_hand);
