@@ -37,7 +37,21 @@ const std::string& mended_file() {
     return path;
 }
 
-void check_mended(const vsf::File& file) {
+// Text with an LF next to a line's end (once trailing blanks are gone) cannot keep its meaning
+// once every line gets one end: an LF that begins a line after a CR reads as a CR LF, a CR after
+// an LF is text. velpanel's own work file, which --fix writes, has the same trouble.
+bool sayable(const std::string& bytes) {
+    if (bytes.find("\n\r") != std::string::npos) return false;
+    std::vector<test_support::Line> lines = test_support::lines_of(bytes);
+    return lines.size() <= 1 || std::none_of(lines.begin(), lines.end(), [](const auto& line) {
+               std::string_view text = line.text;
+               while (text.ends_with(' ')) text.remove_suffix(1);
+               return text.starts_with('\n') || text.ends_with('\n');
+           });
+}
+
+void check_mended(const vsf::File& file, const std::string& bytes) {
+    if (!sayable(bytes)) return;
     vsf::Fixed fixed = vsf::fix(file, vsf::text_kind(file).utf8);
     if (fixed.refusal) return;
     {
@@ -46,12 +60,6 @@ void check_mended(const vsf::File& file) {
     }
     for (const vsf::Finding& finding : vsf::lint(vsf::File(mended_file()))) {
         using vsf::Code;
-        // A line whose text begins with an LF, after a line ended by a lone CR, reads as a CR
-        // LF there, in the mended file as in velpanel's own work file: no file can say it.
-        if (finding.code == Code::other_line_end &&
-            finding.message.find("ending in CR LF, the first line in CR:") != std::string::npos) {
-            continue;
-        }
         for (Code mended : {Code::trailing_blanks, Code::length_blanks, Code::nul_bytes,
                             Code::other_line_end, Code::one_line}) {
             if (finding.code == mended) fail("--fix left " + finding.message);
@@ -91,6 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (finding.column < 1) fail("a finding at column " + std::to_string(finding.column));
     }
     if (lines == 0 && !vsf::has_error(findings)) fail("an empty file passes");
-    check_mended(vsf::File(scratch_file()));
+    check_mended(vsf::File(scratch_file()), bytes);
     return 0;
 }

@@ -25,6 +25,7 @@ std::string whole(const File& file) {
 std::vector<SourceLine> cut(std::string_view data, bool lf_ends) {
     std::vector<SourceLine> lines;
     SourceLine line;
+    bool started = false;  // a byte of the line is taken, if only a NUL
     bool after_lf = false;
     for (std::size_t i = 0; i < data.size(); ++i) {
         char byte = data[i];
@@ -38,17 +39,23 @@ std::vector<SourceLine> cut(std::string_view data, bool lf_ends) {
             if (line.cr_lf) ++i;
             lines.push_back(std::move(line));
             line = SourceLine{};
-            after_lf = false;
+            started = after_lf = false;
             continue;
         }
+        started = true;
         if (byte != '\0') line.text += byte;
     }
-    if (!line.text.empty()) lines.push_back(std::move(line));
+    // A CR that ends the data of an LF file ends its last line.
+    if (lf_ends && line.text.ends_with('\r')) {
+        line.text.pop_back();
+        line.ended = line.by_lf = true;
+    }
+    if (started || line.ended) lines.push_back(std::move(line));
     return lines;
 }
 
 // A file that velpanel reads as one line holding LFs was written with LF line ends: without
-// any CR, or with one only at its very end.
+// any CR, or with one only at its very end (alone or before an LF).
 std::vector<SourceLine> cut(std::string_view data) {
     std::vector<SourceLine> lines = cut(data, false);
     bool one_line_of_lf = lines.size() == 1 && lines[0].text.find('\n') != std::string::npos;
@@ -95,7 +102,9 @@ Fixed fix(const File& file, bool utf8_text) {
         std::size_t kept = line.text.find_last_not_of(' ');
         line.text.resize(kept == std::string::npos ? 0 : kept + 1);
         fixed.bytes += line.text;
-        if (line.ended) fixed.bytes += end;
+        // A last line without an end is still a line; one that was blanks alone needs its end
+        // to stay one.
+        if (line.ended || line.text.empty()) fixed.bytes += end;
     }
     fixed.bytes += tail;
     return fixed;
