@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vsf/index.h"
+#include "vsf/line_cursor.h"
 #include "vsf/wording.h"
 
 namespace vsf {
@@ -97,7 +98,7 @@ class Checker {
     void check_blocks() {
         const std::vector<Screen>& screens = index_.screens;
         for (std::size_t s = 0; s < screens.size(); ++s) {
-            check_offset(screens[s], cursor_.position() + 1);
+            check_offset(screens[s], cursor_.position());
             int found = 0;
             while (found < *screens[s].lines && take()) ++found;
             if (found < *screens[s].lines) {
@@ -116,10 +117,11 @@ class Checker {
     }
 
     void check_offset(const Screen& screen, std::int64_t start) {
-        if (!screen.fields.has_offset || screen.fields.offset == start) return;
-        add(screen.line_number, "offset " + std::to_string(screen.fields.offset) + " of " +
+        if (!screen.fields.has_offset || screen.fields.start == start) return;
+        // Shown as the field and the byte count from 1, as the field counts.
+        add(screen.line_number, "offset " + std::to_string(screen.fields.start + 1) + " of " +
                                     label(screen) + " does not point at its first line, which " +
-                                    "starts at byte " + std::to_string(start));
+                                    "starts at byte " + std::to_string(start + 1));
     }
 
     void note_extra_line() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vsf/lint_codes.h"
+#include "lint_codes.h"
 
 namespace vsf {
 
@@ -17,8 +17,16 @@ struct Finding {
     std::string hint;  ///< empty when none helps
     Code code = Code::empty_file;
     std::int64_t column = 1;  ///< of the first offending byte; 1 for the whole line
-    bool operator==(const Finding&) const = default;
 };
+
+// Written out rather than defaulted: the public headers are C++17.
+inline bool operator==(const Finding& a, const Finding& b) {
+    return a.line == b.line && a.severity == b.severity && a.message == b.message &&
+           a.hint == b.hint && a.code == b.code && a.column == b.column;
+}
+inline bool operator!=(const Finding& a, const Finding& b) {
+    return !(a == b);
+}
 
 /// Collects findings as the passes meet them.
 class Findings {

@@ -2,6 +2,7 @@
 
 #include "textio/core/errors.h"
 #include "textio/text/screen_format.h"
+#include "vsf/line_cursor.h"
 
 namespace vsf {
 
@@ -30,7 +31,7 @@ ControlFields split_control_line(std::string_view line) {
     std::optional<format::OffsetField> field = format::find_offset_field(line);
     if (!field) return fields;
     fields.has_offset = true;
-    fields.offset = field->offset;
+    fields.start = std::int64_t{field->offset} - 1;
     fields.control_line = std::string(line.substr(0, field->digit_run_end)) +
                           std::string(line.substr(field->field_end));
     return fields;

@@ -80,8 +80,9 @@ const char* severity_name(Severity severity) {
     return severity == Severity::error ? "error" : "warning";
 }
 
-std::span<const CodeInfo> code_table() {
-    return table;
+const std::vector<CodeInfo>& code_table() {
+    static const std::vector<CodeInfo> all(table.begin(), table.end());
+    return all;
 }
 
 const CodeInfo& info(Code code) {

@@ -3,7 +3,6 @@
 // the manual page all come from this table.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +57,7 @@ struct CodeInfo {
 };
 
 /// Every kind, in the order of their codes.
-std::span<const CodeInfo> code_table();
+const std::vector<CodeInfo>& code_table();
 const CodeInfo& info(Code code);
 /// "VSF101".
 std::string code_name(Code code);

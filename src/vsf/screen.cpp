@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "vsf/error.h"
+#include "vsf/line_cursor.h"
 #include "vsf/wording.h"
 
 namespace vsf {
@@ -45,13 +46,13 @@ const Screen* find_screen(const Index& index, std::string_view number_or_name) {
 
 void read_screen(const File& file, const Screen& screen,
                  const std::function<void(const std::string&)>& take) {
-    if (!screen.fields.has_offset || screen.fields.offset < 1) {
+    if (!screen.fields.has_offset || screen.fields.start < 0) {
         throw Error(label(screen) + " has no offset field");
     }
     if (!screen.lines || *screen.lines < 1) {
         throw Error(label(screen) + " has no valid length");
     }
-    LineCursor cursor(file, screen.fields.offset - 1);
+    LineCursor cursor(file, screen.fields.start);
     Line line;
     for (int count = 0; count < *screen.lines; ++count) {
         if (!cursor.next(line)) {
@@ -60,6 +61,12 @@ void read_screen(const File& file, const Screen& screen,
         }
         take(line.text);
     }
+}
+
+std::vector<std::string> read_screen(const File& file, const Screen& screen) {
+    std::vector<std::string> lines;
+    read_screen(file, screen, [&](const std::string& line) { lines.push_back(line); });
+    return lines;
 }
 
 }  // namespace vsf

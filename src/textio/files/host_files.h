@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "textio/core/errors.h"
+#include "textio/files/name_list.h"
 
 namespace textio::host {
 
@@ -30,6 +31,7 @@ struct SystemCalls {
     ssize_t (*getdents64)(int fd, void* buffer, std::size_t size);
     char* (*getcwd)(char* buffer, std::size_t size);
     int (*flock)(int fd, int operation);
+    int (*nanosleep)(const struct timespec* pause, struct timespec* left);
 };
 SystemCalls& system_calls();
 /// Puts the real system calls back.
@@ -47,11 +49,13 @@ struct Opened {
     int error = 0;
 };
 
-/// What a path or descriptor names, symbolic links followed.
+/// What a name or descriptor is.
 struct FileKind {
     int error = 0;
     bool regular = false;
     bool directory = false;
+    /// Only where links are not followed.
+    bool symbolic_link = false;
     /// The owner write bit: without it a regular file is read-only, for root too.
     bool owner_writable = false;
     dev_t device = 0;
@@ -62,9 +66,13 @@ struct FileKind {
 /// Relative host paths below start from this directory descriptor, which is then owned here and
 /// closed when another one is set; -1 goes back to the process's working directory.
 void set_base_directory(int fd);
+/// That descriptor, or AT_FDCWD.
+int base_directory();
 
 /// open(2) with close-on-exec, retried after EINTR.
 Opened open_file(const std::string& path, int flags, mode_t mode = 0);
+/// openat(2) of a name in an open directory, with close-on-exec, retried after EINTR.
+Opened open_at(int directory, const std::string& name, int flags, mode_t mode = 0);
 /// One read() of up to `count` bytes, retried after EINTR.
 Transfer read_block(int fd, void* buffer, std::size_t count);
 /// Writes `count` bytes, going on after a partial write until done or refused.
@@ -73,15 +81,22 @@ Transfer write_block(int fd, const void* buffer, std::size_t count);
 int seek_to(int fd, off_t offset);
 int cut_to_zero(int fd);
 int close_file(int fd);
-int remove_file(const std::string& path);
+/// unlinkat(2) of a name in an open directory.
+int remove_at(int directory, const std::string& name);
 /// flock(2) with LOCK_EX, and LOCK_NB unless `wait`.
 int lock_exclusive(int fd, bool wait);
+/// Sleeps for about `milliseconds`; an interruption cuts it short.
+void pause_for(int milliseconds);
 
-FileKind file_kind(const std::string& path);
+/// What a name in an open directory is, symbolic links followed or not.
+FileKind kind_at(int directory, const std::string& name, bool follow_links);
 FileKind descriptor_kind(int fd);
 /// The entry names of a directory in the order it gives them, "." and ".." left out; returns 0
 /// or the errno.
 int list_directory(const std::string& path, std::vector<std::string>& names);
+/// The same from an open directory, read on from where its reading stands: the start for a new
+/// descriptor.
+int list_directory(int directory, NameList& names);
 /// The process's working directory by getcwd; nothing when the system cannot give it.
 std::optional<std::string> working_directory();
 

@@ -1,13 +1,21 @@
-// Host calls that fail under a whole conversion, injected through the system-call table: a
-// directory that cannot be locked, and a work file that reads back short.
+// Host calls that fail or pause under a whole conversion, injected through the system-call
+// table: a directory that cannot be locked or whose waiting lock call fails, a work file that
+// reads back short, a directory renamed and replaced while the run goes on, and the listings a
+// run makes.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "end_to_end/converter/in_process_run.h"
 #include "support/process_run.h"
@@ -18,6 +26,8 @@ namespace {
 
 using namespace test_support;
 namespace host = textio::host;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 class HostCallFaults : public ::testing::Test {
   protected:
@@ -151,6 +161,165 @@ TEST_F(HostCallFaults, WorkFileThatReadsBackShortGivesTheFatalReport) {
         // A fatal report leaves the work file; the directory is free for the next run.
         EXPECT_TRUE(file_exists(dir.file("VELPANEL.TMP")));
         EXPECT_FALSE(locked(dir.path()));
+    }
+}
+
+// Another run holds the lock; the waiting call fails (a network file system's lock service
+// that is gone) while the non-blocking one keeps saying the lock is held.
+int failed_waits = 0;
+int waiting_call_fails(int fd, int operation) {
+    if ((operation & LOCK_NB) != 0) return flock(fd, operation);
+    ++failed_waits;
+    errno = ENOLCK;
+    return -1;
+}
+
+TEST_F(HostCallFaults, AFailingWaitForTheLockIsNoLock) {
+    ScratchDir lone;
+    write_file(lone.file("menu.scr"), sample_source);
+    RunResult expected = run_velpanel(lone.path(), {"menu.scr"});
+    ASSERT_EQ(expected.status, 0);
+
+    ScratchDir dir;
+    write_file(dir.file("menu.scr"), sample_source);
+    int holder = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    failed_waits = 0;
+    host::system_calls().flock = waiting_call_fails;
+    // The holder lets go after a while; until then the run must not touch the directory.
+    bool touched_while_held = true;
+    std::thread release([&] {
+        std::this_thread::sleep_for(400ms);
+        touched_while_held =
+            file_exists(dir.file("MENU.VSF")) || file_exists(dir.file("VELPANEL.TMP"));
+        close(holder);
+    });
+    RunResult run = run_in_process(dir.path(), "menu.scr");
+    release.join();
+    EXPECT_FALSE(touched_while_held);
+    EXPECT_GE(failed_waits, 1);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, expected.output);
+    EXPECT_EQ(read_file(dir.file("MENU.VSF")), read_file(lone.file("MENU.VSF")));
+    EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"MENU.VSF", "menu.scr"}));
+    EXPECT_FALSE(locked(dir.path()));
+}
+
+// The run's directory SUB is renamed and another put in its place, at one moment of the run.
+std::string swap_parent;
+int swap_countdown = 0;
+const std::string other_source = "!OTHER,1 other\r\n----\r\nother line\r\n";
+
+void swap_sub_directory_once() {
+    if (swap_countdown == 0 || --swap_countdown != 0) return;
+    fs::rename(swap_parent + "/sub", swap_parent + "/sub.old");
+    fs::create_directory(swap_parent + "/sub");
+    write_file(swap_parent + "/sub/menu.scr", other_source);
+    write_file(swap_parent + "/sub/MENU.VSF", "the other directory's own target");
+}
+// Descriptors 0 to 2 are the transcript's and the answers'.
+int swap_after_flock(int fd, int operation) {
+    int done = flock(fd, operation);
+    swap_sub_directory_once();
+    return done;
+}
+ssize_t swap_before_read(int fd, void* buffer, std::size_t count) {
+    if (fd > 2) swap_sub_directory_once();
+    return read(fd, buffer, count);
+}
+ssize_t swap_before_write(int fd, const void* buffer, std::size_t count) {
+    if (fd > 2) swap_sub_directory_once();
+    return write(fd, buffer, count);
+}
+
+TEST_F(HostCallFaults, TheTargetGoesWhereTheSourceWasWhenItsDirectoryIsSwapped) {
+    ScratchDir lone;
+    fs::create_directory(lone.file("sub"));
+    write_file(lone.file("sub/menu.scr"), sample_source);
+    RunResult expected = run_velpanel(lone.path(), {"SUB\\MENU.SCR"});
+    ASSERT_EQ(expected.status, 0);
+
+    struct Case {
+        const char* moment;
+        void (*hook)();
+    };
+    const Case cases[] = {
+        {"when the lock is taken", [] { host::system_calls().flock = swap_after_flock; }},
+        {"after the three opens", [] { host::system_calls().read = swap_before_read; }},
+        {"before the work file is read back",
+         [] { host::system_calls().write = swap_before_write; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        ScratchDir dir;
+        fs::create_directory(dir.file("sub"));
+        write_file(dir.file("sub/menu.scr"), sample_source);
+        swap_parent = dir.path();
+        swap_countdown = 1;
+        c.hook();
+        RunResult run = run_in_process(dir.path(), "SUB\\MENU.SCR");
+        host::reset_system_calls();
+        ASSERT_EQ(swap_countdown, 0) << "the directory was not swapped";
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, expected.output);
+        EXPECT_EQ(read_file(dir.file("sub.old/MENU.VSF")), read_file(lone.file("sub/MENU.VSF")));
+        EXPECT_EQ(list_dir(dir.file("sub.old")),
+                  (std::vector<std::string>{"MENU.VSF", "menu.scr"}));
+        // The directory put in the old one's place is left as it was put there.
+        EXPECT_EQ(list_dir(dir.file("sub")), (std::vector<std::string>{"MENU.VSF", "menu.scr"}));
+        EXPECT_EQ(read_file(dir.file("sub/MENU.VSF")), "the other directory's own target");
+        EXPECT_EQ(read_file(dir.file("sub/menu.scr")), other_source);
+        EXPECT_FALSE(locked(dir.file("sub.old")));
+    }
+}
+
+// Whole listings by directory (device and inode): each ends with the call that gives 0.
+std::map<std::pair<dev_t, ino_t>, int> listings;
+ssize_t counted_getdents64(int fd, void* buffer, std::size_t size) {
+    ssize_t got = getdents64(fd, buffer, size);
+    struct stat st;
+    if (got == 0 && fstat(fd, &st) == 0) ++listings[{st.st_dev, st.st_ino}];
+    return got;
+}
+
+int listings_of(const std::string& directory) {
+    struct stat st;
+    if (stat(directory.c_str(), &st) != 0) return -1;
+    auto found = listings.find({st.st_dev, st.st_ino});
+    return found == listings.end() ? 0 : found->second;
+}
+
+// However large the directory, a run lists it once at most, and not at all where exact names
+// settle every lookup in it: SUB below, whose files are looked up in its own listing.
+TEST_F(HostCallFaults, EachDirectoryIsListedOnceAtMost) {
+    struct Case {
+        const char* argument;
+        const char* sub;  // the subdirectory that holds the source, or none
+        int working_directory_listings;
+        int sub_listings;
+    };
+    const Case cases[] = {
+        {"menu.scr", nullptr, 1, 0},
+        {"SUB\\MENU.SCR", "SUB", 0, 1},
+        {"sub\\menu.scr", "sub", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        ScratchDir dir;
+        for (int i = 0; i < 50; ++i) write_file(dir.file("other entry " + std::to_string(i)), "");
+        std::string holder = c.sub ? dir.file(c.sub) : dir.path();
+        fs::create_directories(holder);
+        write_file(holder + "/menu.scr", sample_source);
+        listings.clear();
+        host::system_calls().getdents64 = counted_getdents64;
+        RunResult run = run_in_process(dir.path(), c.argument);
+        host::reset_system_calls();
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(file_exists(holder + "/MENU.VSF"));
+        EXPECT_EQ(listings_of(dir.path()), c.working_directory_listings);
+        if (c.sub) {
+            EXPECT_EQ(listings_of(holder), c.sub_listings);
+        }
     }
 }
 
