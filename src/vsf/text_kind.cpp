@@ -27,6 +27,15 @@ struct LineMeasure {
             characters_to_last_text = characters;
         }
     }
+    void take_run(std::string_view ascii) {
+        std::size_t kept = ascii.find_last_not_of(' ');
+        if (kept != std::string_view::npos) {
+            bytes_to_last_text = bytes + kept + 1;
+            characters_to_last_text = characters + kept + 1;
+        }
+        bytes += ascii.size();
+        characters += ascii.size();
+    }
     void end(TextKind& kind) {
         if (bytes_to_last_text > longest_shown && characters_to_last_text <= longest_shown) {
             kind.long_only_in_bytes.push_back(number);
@@ -58,6 +67,17 @@ TextKind text_kind(const File& file) {
         std::size_t at = 0;
         // A character cut by the end of a block is read with the next one.
         while (at < data.size() && (last || data.size() - at >= 4)) {
+            // Runs of printable ASCII, nearly all of any file, at once.
+            std::size_t run = at;
+            while (run < data.size() && static_cast<unsigned char>(data[run]) - 0x20u < 0x60u) {
+                ++run;
+            }
+            if (run > at) {
+                line.take_run(std::string_view(data).substr(at, run - at));
+                after_cr = false;
+                at = run;
+                continue;
+            }
             CodePoint c = next_code_point(std::string_view(data).substr(at));
             if (c.length == 0) {
                 valid = false;
