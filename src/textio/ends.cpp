@@ -1,5 +1,8 @@
 #include "textio/ends.h"
 
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
 
 #include "textio/console/console.h"
@@ -37,9 +40,23 @@ void run_end_actions_reporting() {
     unlock_directory();
 }
 
+// After everything else, so that it is the last line a script's log shows.
+void tell_transcript_lost(int error) {
+    std::string line = "velpanel: transcript not written: ";
+    line += std::strerror(error);
+    line += '\n';
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+}
+
 [[noreturn]] void leave(ExitStatus status) {
     console_restore();
     if (the_ends.reported && status == ExitStatus::success) status = ExitStatus::fatal_error;
+    // The target may be whole, but a run whose transcript was lost is no clean run.
+    if (int error = transcript_error()) {
+        tell_transcript_lost(error);
+        if (status == ExitStatus::success) status = ExitStatus::fatal_error;
+    }
     throw ProgramExit{status};
 }
 

@@ -12,7 +12,7 @@ constexpr Severity E = Severity::error;
 constexpr Severity W = Severity::warning;
 
 // clang-format off
-constexpr std::array<CodeInfo, 25> table = {{
+constexpr std::array<CodeInfo, 36> table = {{
     {Code::empty_file, E, "no control lines: the file is empty", "", "an empty file", ""},
     {Code::no_control_line, E, "no control lines: the first line does not begin with \"!\"",
      "a screen file begins with lines such as !MAIN,20", "a title line first", ""},
@@ -71,6 +71,32 @@ constexpr std::array<CodeInfo, 25> table = {{
      "the file is UTF-8 text, not code page 437: its box drawing would convert as other "
      "characters",
      "vsf encode FILE -o FILE.SCR", "saved by a Linux editor", ""},
+    {Code::reached_by_dos_name, W, "reached as {CUSTOM~1.SCR}; writes {CUSTOM~1.VSF}",
+     "the target is named after the DOS name, not the Linux one", "customers.scr", ""},
+    {Code::dos_name_too_long, E, "its DOS name passes 129 characters: velpanel cannot reach it",
+     "reach it through a short link higher up: ln -s ~/a/long/way/down ~/s",
+     "a file very deep down", ""},
+    {Code::no_dos_name, E, "no DOS name reaches it: velpanel cannot open it",
+     "give a path without links and .. that lead elsewhere", "link/.. that leads elsewhere", ""},
+    {Code::target_unnamed, E, "velpanel cannot name its target {TARGET}: {REASON}",
+     "give the file a name of up to eight characters, a dot and an extension",
+     "abcdefghij: ABCDEFGHIJ.VSF", ""},
+    {Code::target_is_source, E, "the name ends in .VSF: the target {TARGET} is the source itself",
+     "rename the screen file, to .SCR for one", "menu.vsf", ""},
+    {Code::target_links_to_source, E, "the target {TARGET} is the source itself, by a link", "",
+     "MENU.VSF a link to menu.scr", ""},
+    {Code::is_directory, E, "{the target MENU.VSF} is a directory", "",
+     "the target, or the work file VELPANEL.TMP", ""},
+    {Code::is_no_ordinary_file, E, "{the target MENU.VSF} is no ordinary file", "",
+     "a fifo or device by that name", ""},
+    {Code::is_read_only, E, "{the target MENU.VSF} is read-only", "",
+     "the target, or the work file VELPANEL.TMP", ""},
+    {Code::work_file_unnamed, E, "velpanel cannot name its work file {WORK}: {REASON}", "",
+     "a directory that cannot hold VELPANEL.TMP", ""},
+    {Code::directory_not_writable, E,
+     "the directory of {FILE} cannot be written: velpanel makes its target and VELPANEL.TMP "
+     "there",
+     "convert a copy in a directory of your own", "a read-only directory", ""},
 }};
 // clang-format on
 

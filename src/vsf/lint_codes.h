@@ -16,7 +16,8 @@ const char* severity_name(Severity severity);
 
 /// A kind of finding. The number is its code (VSF101) and never changes meaning: a new kind
 /// takes the next free number of its group. 1xx errors and 2xx warnings of the file's content;
-/// 3xx are kept for how velpanel reaches and names the file.
+/// 3xx how velpanel reaches and names the file, its target and its work file (on line 0, the
+/// file as a whole).
 enum class Code : int {
     empty_file = 101,
     no_control_line = 102,
@@ -43,6 +44,17 @@ enum class Code : int {
     lines_after_last_screen = 208,
     trailing_blanks = 209,
     utf8_text = 210,
+    reached_by_dos_name = 301,
+    dos_name_too_long = 302,
+    no_dos_name = 303,
+    target_unnamed = 304,
+    target_is_source = 305,
+    target_links_to_source = 306,
+    is_directory = 307,
+    is_no_ordinary_file = 308,
+    is_read_only = 309,
+    work_file_unnamed = 310,
+    directory_not_writable = 311,
 };
 
 struct CodeInfo {

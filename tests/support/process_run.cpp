@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ struct Streams {
 // What the child does before the program runs.
 struct ChildSetup {
     bool own_session = false;
+    OutputTo output = OutputTo::file;
     bool clear_locale = false;
     std::vector<std::pair<std::string, std::string>> env;
 };
@@ -30,13 +32,17 @@ struct ChildSetup {
 [[noreturn]] void exec_child(const std::string& dir, std::vector<std::string> command,
                              const Streams& streams, const ChildSetup& setup) {
     int in = open(streams.in.c_str(), O_RDONLY);
-    int out = open(streams.out.c_str(), O_WRONLY | O_TRUNC);
+    int out = setup.output == OutputTo::full_device ? open("/dev/full", O_WRONLY)
+                                                    : open(streams.out.c_str(), O_WRONLY | O_TRUNC);
     int err = open(streams.err.c_str(), O_WRONLY | O_TRUNC);
     if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (setup.output == OutputTo::closed) close(1);
     if (setup.own_session) setsid();  // no controlling terminal: the run is a script's run
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);  // a run ended by SIGQUIT leaves no core behind
     if (setup.clear_locale) {
         for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
     }
@@ -118,6 +124,36 @@ std::string temp_file(const std::string& prefix) {
     if (fd < 0) throw std::runtime_error("mkstemp failed");
     close(fd);
     return path;
+}
+
+StartedRun start_velpanel(const std::string& dir, const std::vector<std::string>& args,
+                          const std::string& input, OutputTo output) {
+    StartedRun run;
+    run.input_path = temp_file("velpanel-input-");
+    run.output_path = temp_file("velpanel-output-");
+    run.error_path = temp_file("velpanel-error-");
+    write_file(run.input_path, input);
+    ChildSetup setup;
+    setup.own_session = true;
+    setup.output = output;
+    std::vector<std::string> command = velpanel_command({}, args);
+    run.pid = fork();
+    if (run.pid < 0) throw std::runtime_error("fork failed");
+    if (run.pid == 0) {
+        exec_child(dir, command, Streams{run.input_path, run.output_path, run.error_path}, setup);
+    }
+    return run;
+}
+
+RunResult finish_run(StartedRun& run, int timeout_seconds) {
+    RunResult result;
+    result.status = status_of(wait_for(run.pid, timeout_seconds, result.timed_out));
+    result.output = read_file(run.output_path);
+    result.errors = read_file(run.error_path);
+    for (const std::string& path : {run.input_path, run.output_path, run.error_path}) {
+        unlink(path.c_str());
+    }
+    return result;
 }
 
 RunResult run_velpanel(const std::string& dir, const std::vector<std::string>& args,

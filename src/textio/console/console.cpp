@@ -1,6 +1,7 @@
 #include "textio/console/console.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -54,6 +55,13 @@ void end_line_now() {
     }
 }
 
+// A job in the background sends its terminal nothing until it is in the foreground or ends:
+// its cleared screen and scroll region would land on the shell's, and a prompt stops it first.
+bool held_back(const ConsoleState& c) {
+    return c.setup.output_is_console && c.setup.owns_terminal && !c.ending &&
+           !in_foreground(c.setup.out_fd);
+}
+
 // True when a frame went out.
 bool send_screen(ConsoleState& c) {
     if (!c.renderer) return false;
@@ -92,6 +100,12 @@ void restore_at_exit() {
     console_restore();
 }
 
+bool output_is_pipe() {
+    struct stat status {};
+    return fstat(STDOUT_FILENO, &status) == 0 &&
+           (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
 // The terminal whose modes the program takes: the keyboard's, else the screen's.
 int mode_terminal(bool input_tty, bool output_tty) {
     if (input_tty) return STDIN_FILENO;
@@ -128,6 +142,8 @@ void console_start_on(const ConsoleSetup& setup) {
     c.keys = KeyReader();
     c.labels_shown = false;
     c.restored = false;
+    c.ending = false;
+    c.transcript_error = 0;
     stop_timing(c);
     // On the process's own terminal, the items' pace is kept without a clock read each.
     c.timed = setup.owns_terminal && setup.output_is_console && start_send_timer();
@@ -165,6 +181,7 @@ void console_start(int argc, char** argv) {
     } else if (input_tty) {
         setup.echo_fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (setup.echo_fd >= 0) setup.size = terminal_size(setup.echo_fd);
+        setup.prompt_on_echo_terminal = output_is_pipe();
     }
     console_start_on(setup);
     if (!restore_registered) {
@@ -176,9 +193,19 @@ void console_start(int argc, char** argv) {
 void send_when_due(ConsoleState& c, bool now) {
     // Redirected text only waits while it is small.
     if (!now && c.stream.pending_size() <= stream_hold && !interval_over(c)) return;
+    if (held_back(c)) {
+        // Asked again at the usual pace, not at every item.
+        start_interval(c);
+        return;
+    }
     bool sent = !c.restored && send_screen(c);
     if (c.stream.has_pending()) {
-        write_all(c.setup.out_fd, c.stream.pending());
+        int error = write_all(c.setup.out_fd, c.stream.pending());
+        // The transcript is lost, but not the conversion: the end tells of it. A reader that
+        // went away (head) stopped reading by its own choice.
+        if (error != 0 && error != EPIPE && !c.setup.output_is_console && c.transcript_error == 0) {
+            c.transcript_error = error;
+        }
         c.stream.clear();
         sent = true;
     }
@@ -189,6 +216,7 @@ void console_restore() {
     ConsoleState& c = console_state();
     if (c.restored) return;
     if (c.line_echo && c.line_echo->line_open()) console_echo(c.line_echo->end_line());
+    c.ending = true;
     console_send(true);
     c.restored = true;
     stop_timing(c);
@@ -241,7 +269,7 @@ void cursor_to_column1() {
     console_send(false);
 }
 
-Text command_tail() {
+Text given_command_tail() {
     std::string tail;
     const auto& arguments = console_state().setup.arguments;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -251,6 +279,11 @@ Text command_tail() {
     // The tail ends at its carriage return, as the system hands it over; a zero byte ends it too.
     std::size_t stop = tail.find_first_of(std::string_view("\r\0", 2));
     if (stop != std::string::npos) tail.resize(stop);
+    return Text(tail);
+}
+
+Text command_tail() {
+    std::string tail(given_command_tail().view());
     std::size_t start = tail.find_first_not_of(' ');
     tail.erase(0, start == std::string::npos ? tail.size() : start);
     return Text(upper_case(tail));
@@ -276,6 +309,10 @@ bool output_redirected() {
 
 bool input_redirected() {
     return !console_state().setup.input_is_console;
+}
+
+int transcript_error() {
+    return console_state().transcript_error;
 }
 
 void wait_for_key() {
@@ -307,8 +344,10 @@ void console_echo(std::string_view bytes) {
 
 void console_ready_keys() {
     ConsoleState& c = console_state();
+    if (!c.setup.owns_terminal || !c.setup.input_is_console) return;
+    wait_for_foreground();
     // Modes that cannot be set leave the keys cooked; a terminal that is gone ends the input.
-    if (c.setup.owns_terminal && c.setup.input_is_console) take_keyboard();
+    take_keyboard();
 }
 
 void toggle_key_labels() {

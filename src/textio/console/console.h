@@ -28,6 +28,9 @@ struct ConsoleSetup {
     bool addressable = true;
     /// The terminal that shows the typed line while standard output is redirected; -1 for none.
     int echo_fd = -1;
+    /// Standard output is a pipe, whose reader may show the prompt on that terminal (tee): the
+    /// echo starts after the prompt rather than at the start of the row.
+    bool prompt_on_echo_terminal = false;
     /// The real process's terminal: its modes are taken and every exit path gives them back.
     bool owns_terminal = false;
     TerminalSize size;
@@ -54,6 +57,8 @@ void tab_to(std::int16_t column);
 void cursor_to_column1();
 /// The arguments joined with single blanks, leading blanks removed, a to z upper-cased.
 Text command_tail();
+/// The arguments joined with single blanks as the shell gave them: the Linux path they may be.
+Text given_command_tail();
 
 /// Writes characters as the screen does (wrapping, no fit rule); used by the fatal error report.
 void console_write(std::string_view bytes);
@@ -64,6 +69,9 @@ void console_flush();
 
 bool output_redirected();
 bool input_redirected();
+/// 0, or the errno of the first write of the redirected standard output that failed (a full
+/// disk, a closed descriptor): the transcript is not whole. A reader that went away is none.
+int transcript_error();
 
 /// Discards keys already typed, then waits for one key without showing it.
 void wait_for_key();

@@ -28,7 +28,10 @@ struct Views {
 EchoView& echo_view(Views& views) {
     ConsoleState& c = console_state();
     if (c.setup.output_is_console && c.setup.addressable) return views.screen.emplace(c.screen);
-    if (c.line_echo) return views.sent.emplace(*c.line_echo, console_echo);
+    if (c.line_echo) {
+        if (c.setup.prompt_on_echo_terminal) c.line_echo->start_after(c.stream.column());
+        return views.sent.emplace(*c.line_echo, console_echo);
+    }
     return views.nowhere;
 }
 

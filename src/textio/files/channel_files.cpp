@@ -173,6 +173,10 @@ void open_output(const Text& name, int channel, const Where& where) {
     open_channel(name, channel, ChannelMode::output);
 }
 
+void empty_on_signal(int channel) {
+    if (Channel* open = find_channel(channel)) mark_emptied_by_signal(*open);
+}
+
 void close_channel(int channel, const Where& where) {
     SiteScope scope(where);
     Channel* open = find_channel(channel);

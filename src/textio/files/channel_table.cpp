@@ -1,8 +1,12 @@
 #include "textio/files/channel_table.h"
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
 
 #include "textio/core/end_actions.h"
+#include "textio/core/signal_ends.h"
 #include "textio/files/channel_files.h"
 #include "textio/files/host_files.h"
 
@@ -13,6 +17,28 @@ namespace {
 using channel_table_state::slots;
 
 bool end_action_pending = false;
+
+// The descriptors that a signal ending the program cuts to zero length; -1 for a free place.
+// Read by the signal handler, so plain values, each put in place before the handler needs it.
+constexpr int max_emptied = 4;
+volatile std::sig_atomic_t emptied_fds[max_emptied] = {-1, -1, -1, -1};
+
+void empty_marked_files() {
+    for (int i = 0; i < max_emptied; ++i) {
+        int fd = emptied_fds[i];
+        if (fd >= 0) {
+            int ignored = ftruncate(fd, 0);
+            (void)ignored;
+        }
+    }
+}
+
+// Before its descriptor is closed, so that a signal never cuts a file opened later on it.
+void unmark(int fd) {
+    for (int i = 0; i < max_emptied; ++i) {
+        if (emptied_fds[i] == fd) emptied_fds[i] = -1;
+    }
+}
 
 void register_end_action() {
     if (end_action_pending) return;
@@ -48,7 +74,19 @@ void add_channel(std::unique_ptr<Channel> channel) {
 
 int release_channel(int number) {
     std::unique_ptr<Channel> channel = std::move(slots[static_cast<std::size_t>(number)]);
+    if (channel->emptied_by_signal) unmark(channel->fd);
     return host::close_file(channel->fd);
+}
+
+void mark_emptied_by_signal(Channel& channel) {
+    if (channel.emptied_by_signal || channel.mode != ChannelMode::output) return;
+    for (int i = 0; i < max_emptied; ++i) {
+        if (emptied_fds[i] >= 0) continue;
+        emptied_fds[i] = channel.fd;
+        channel.emptied_by_signal = true;
+        add_signal_end_action(empty_marked_files);
+        return;
+    }
 }
 
 void release_all_channels() {

@@ -35,6 +35,8 @@ struct Channel final : BlockSource {
     int fd = -1;
     /// Output: the file is cut to zero length at the first block write-out.
     bool truncate_pending = true;
+    /// Output: a signal that ends the program cuts the file to zero length.
+    bool emptied_by_signal = false;
     /// Output: bytes waiting in the buffer.
     std::uint16_t index = 0;
     std::array<unsigned char, block_size> buffer{};
@@ -71,6 +73,8 @@ bool channel_open_on(dev_t device, ino_t inode);
 void add_channel(std::unique_ptr<Channel> channel);
 /// Closes the file and frees the number; returns 0 or the errno of the close.
 int release_channel(int number);
+/// From now until the channel is released, a signal that ends the program empties its file.
+void mark_emptied_by_signal(Channel& channel);
 /// Closes every channel's file without writing out what waits and forgets the closing end
 /// action's registration: the table as at start.
 void release_all_channels();

@@ -15,6 +15,7 @@
 #include "vsf/extract.h"
 #include "vsf/index.h"
 #include "vsf/lint.h"
+#include "vsf/lint_names.h"
 #include "vsf/screen.h"
 
 namespace vsf_command {
@@ -207,7 +208,8 @@ int run_lint(const std::vector<std::string>& paths, const LintChoice& choice, bo
                 continue;
             }
             vsf::File file(path);
-            std::vector<vsf::Finding> findings = vsf::lint(file);
+            std::vector<vsf::Finding> findings = vsf::lint_names(path);
+            for (vsf::Finding& f : vsf::lint(file)) findings.push_back(std::move(f));
             if (choice.format == LintFormat::json) {
                 for (const vsf::Finding& f : findings) {
                     if (printed(choice, f.code)) all.push_back(finding_json(path, f));

@@ -14,6 +14,7 @@
 #include "vsf/error.h"
 #include "vsf/fix.h"
 #include "vsf/lint.h"
+#include "vsf/lint_names.h"
 #include "vsf/text_kind.h"
 
 namespace vsf_command {
@@ -62,13 +63,18 @@ int fix_file(const std::string& path, const LintChoice& choice, bool diff) {
     std::string before = whole(file);
     vsf::Fixed fixed = vsf::fix(file, vsf::text_kind(file).utf8);
     if (fixed.refusal) {
-        print_findings(std::cout, choice, path, file, vsf::lint(file), utf8);
+        std::vector<vsf::Finding> found = vsf::lint_names(path);
+        for (vsf::Finding& f : vsf::lint(file)) found.push_back(std::move(f));
+        print_findings(std::cout, choice, path, file, found, utf8);
         report_error(path, "not fixed: " + fixed.refusal->message);
         return status_problem;
     }
+    // The name's findings count too: a target velpanel cannot write is an error left. Taken
+    // before the scratch copy is there, which could change the directory's DOS names.
+    std::vector<vsf::Finding> left = vsf::lint_names(path);
     Scratch scratch(path, fixed.bytes);
     vsf::File mended(scratch.path());
-    std::vector<vsf::Finding> left = vsf::lint(mended);
+    for (vsf::Finding& f : vsf::lint(mended)) left.push_back(std::move(f));
     if (vsf::has_error(left)) {
         print_findings(std::cout, choice, path, mended, left, utf8);
         report_error(path, "not fixed: --fix cannot mend the errors above");

@@ -75,8 +75,10 @@ void print_excerpt(std::ostream& out, std::int64_t number, std::int64_t column,
 
 void print_one(std::ostream& out, const LintChoice& choice, const std::string& name,
                const vsf::Finding& f, const std::map<std::int64_t, std::string>& lines, bool utf8) {
-    out << name << ':' << f.line << ':' << f.column << ": " << vsf::severity_name(f.severity)
-        << ": " << vsf::decode(f.message, utf8);
+    // Line 0 is the file as a whole: its name, with no line to show.
+    out << name << ':';
+    if (f.line != 0) out << f.line << ':' << f.column << ':';
+    out << ' ' << vsf::severity_name(f.severity) << ": " << vsf::decode(f.message, utf8);
     if (!f.hint.empty()) out << " (" << vsf::decode(f.hint, utf8) << ')';
     out << " [" << vsf::code_name(f.code) << "]\n";
     if (choice.format != LintFormat::text) return;
@@ -145,7 +147,7 @@ void print_findings(std::ostream& out, const LintChoice& choice, const std::stri
             continue;
         }
         shown.push_back(&f);
-        if (choice.format == LintFormat::text) wanted.insert(f.line);
+        if (choice.format == LintFormat::text && f.line != 0) wanted.insert(f.line);
     }
     std::map<std::int64_t, std::string> lines = lines_of(file, wanted);
     std::map<vsf::Code, std::size_t> told;

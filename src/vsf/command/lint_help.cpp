@@ -23,15 +23,43 @@ blanks, line ends, NUL bytes, blanks before a length, a byte-order mark,
 UTF-8 text to code page 437), only when no error is left; --fix --diff prints
 the change as a unified diff instead (apply it with patch).
 
+A finding about the file's name (how velpanel, given FILE as its argument,
+reaches it, and its target and work file) reads FILE: with no line.
+
 Exit status: 0 velpanel converts every file (warnings alone do not fail one
 unless --strict), 1 it would not convert one, 2 a file cannot be read.
 )";
 
+constexpr std::size_t widest = 80;
+constexpr std::size_t indent = 19;  // where the texts start, after the code and severity
+
+// `text` from column `indent` on, wrapped at blanks to stay within `widest` columns.
+std::string wrapped(const std::string& text) {
+    std::string out;
+    std::size_t column = indent;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t blank = text.find(' ', from);
+        std::string word = text.substr(from, blank == std::string::npos ? blank : blank - from);
+        if (column > indent && column + 1 + word.size() > widest) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+        } else if (column > indent) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        from = blank == std::string::npos ? text.size() : blank + 1;
+    }
+    return out + "\n";
+}
+
 std::string entry(const vsf::CodeInfo& kind) {
-    std::string line = "  " + vsf::code_name(kind.code) + "  " +
-                       (kind.severity == vsf::Severity::error ? "error    " : "warning  ") +
-                       vsf::shown_text(kind.text) + "\n";
-    return line + "                   " + kind.example + "\n";
+    std::string head = "  " + vsf::code_name(kind.code) + "  " +
+                       (kind.severity == vsf::Severity::error ? "error    " : "warning  ");
+    return head + wrapped(vsf::shown_text(kind.text)) + std::string(indent, ' ') +
+           wrapped(kind.example);
 }
 
 }  // namespace

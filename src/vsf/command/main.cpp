@@ -61,7 +61,7 @@ void add_commands(CLI::App& app, Arguments& a) {
     lint->add_option("--only", a.only, "The only codes to print")->delimiter(',');
     lint->add_flag("--all", a.all, "Every repeat of a finding, none collapsed");
     lint->add_flag("--fix", a.fix, "Mend each file in place where lint can");
-    lint->add_flag("--diff", a.diff, "With --fix: print the change as a unified diff instead");
+    lint->add_flag("--diff", a.diff, "With --fix: print the change as a diff instead");
     lint->add_option("FILE", a.files, "The screen files")->required();
     lint->footer(vsf_command::lint_help());
 

@@ -169,4 +169,15 @@ TEST(VsfCommand, LintStatusesStrictAndJson) {
     EXPECT_EQ(findings[1]["column"], 4);
 }
 
+TEST(VsfCommand, LintTellsHowVelpanelReachesALongName) {
+    ScratchDir dir;
+    write_file(dir.file("customers.scr"), joined({"!A,1", "-", "a"}));
+    CommandResult long_name = run_vsf(dir.path(), {"lint", "customers.scr"});
+    EXPECT_EQ(long_name.status, 0);
+    EXPECT_EQ(long_name.out,
+              "customers.scr: warning: reached as CUSTOM~1.SCR; writes CUSTOM~1.VSF (the target "
+              "is named after the DOS name, not the Linux one) [VSF301]\n");
+    EXPECT_EQ(run_vsf(dir.path(), {"lint", "--strict", "customers.scr"}).status, 1);
+}
+
 }  // namespace

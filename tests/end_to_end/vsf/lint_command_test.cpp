@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "support/process_run.h"
 #include "vsf/lint_codes.h"
@@ -123,15 +124,19 @@ TEST(VsfLintCommand, HelpAndManualPageListEveryCodeAsTheTableHasIt) {
     CommandResult help = run_vsf(dir.path(), {"help", "lint"});
     ASSERT_EQ(help.status, 0);
     std::string manual = read_file(std::string(VELPANEL_SOURCE_DIR) + "/man/vsf.1");
+    // The help wraps its lines within 80 columns; read as running text, each entry is there.
+    std::string flowing = std::regex_replace(help.out, std::regex("\\s+"), " ");
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+    }
     for (const vsf::CodeInfo& kind : vsf::code_table()) {
         std::string name = vsf::code_name(kind.code);
         std::string severity = vsf::severity_name(kind.severity);
         std::string text = vsf::shown_text(kind.text);
-        EXPECT_NE(help.out.find(name + "  " + severity + (severity == "error" ? "    " : "  ") +
-                                text + "\n"),
-                  std::string::npos)
-            << name;
-        EXPECT_NE(help.out.find(kind.example), std::string::npos) << name;
+        std::string running = std::regex_replace(
+            " " + name + " " + severity + " " + text + " " + kind.example, std::regex("\\s+"), " ");
+        EXPECT_NE(flowing.find(running), std::string::npos) << running;
         std::string entry = ".TP\n.BR " + name + " \" " + severity + "\"\n" + roff(text) + "\n";
         EXPECT_NE(manual.find(entry), std::string::npos) << "manual page lacks:\n" << entry;
     }

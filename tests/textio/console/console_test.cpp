@@ -1,8 +1,8 @@
 // The console operations on the screen model and on a redirected output, and command_tail.
 #include "textio/console/console.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -286,9 +286,28 @@ TEST(ConsoleStreamDeathTest, AClosedReaderLosesTheTextButNotTheProgram) {
         console_start(1, argv);
         print_line("gone");
         console_flush();
-        std::_Exit(output_redirected() ? 0 : 5);
+        // The reader chose to stop reading: no lost transcript to tell of.
+        std::_Exit(!output_redirected() ? 5 : transcript_error() != 0 ? 6 : 0);
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
+TEST(ConsoleStream, AFullDeviceLosesTheTranscriptAndTheConsoleKeepsWhy) {
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    ConsoleSetup setup;
+    setup.out_fd = full;
+    setup.output_is_console = false;
+    setup.input_is_console = false;
+    console_start_on(setup);
+    EXPECT_EQ(transcript_error(), 0);
+    print_line("lost");
+    console_flush();
+    EXPECT_EQ(transcript_error(), ENOSPC);
+    // A fresh start forgets it.
+    console_start_on(setup);
+    EXPECT_EQ(transcript_error(), 0);
+    close(full);
 }
 
 // --- command_tail -----------------------------------------------------------------------------
