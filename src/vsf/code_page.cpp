@@ -132,6 +132,14 @@ Encoded encode_line(std::string_view text, std::int64_t line) {
             out.refusal = refusal(text, at, line, column);
             return out;
         }
+        // The glyphs of CR and LF side by side are the bytes that end a line: decode never
+        // writes them so, and a file cannot hold them as text.
+        if (*byte == '\n' && !out.bytes.empty() && out.bytes.back() == '\r') {
+            out.refusal = Refusal{line, column - 1,
+                                  "♪◙ at " + place(line, column - 1) +
+                                      " are the bytes CR LF, which end a line: end it there"};
+            return out;
+        }
         out.bytes += static_cast<char>(*byte);
         at += c.length;
     }

@@ -38,9 +38,7 @@ TEST(VsfCodePage, EncodeUndoesDecode) {
 
 TEST(VsfCodePage, DecodeUndoesEncodeAndBytesShowAsTheConsoleShowsThem) {
     std::string table;
-    for (unsigned char b : every_byte()) {
-        if (b != '\r' && b != '\n') table += vsf::decoded_glyph(b);
-    }
+    for (unsigned char b : every_byte()) table += vsf::decoded_glyph(b);
     for (const std::string& text :
          {table, table + "\r\n" + table + "\r\n", std::string("♥ ►\r\n")}) {
         vsf::Encoded bytes = vsf::encode_text(text);
@@ -68,6 +66,7 @@ TEST(VsfCodePage, EncodeRefusesWhatCodePage437LacksWithItsPlace) {
         {"\xC0\xAF", 1, 1, "byte 0xC0 at 1:1 is not UTF-8"},
         {"\xED\xA0\x80", 1, 1, "byte 0xED at 1:1 is not UTF-8"},
         {"😀", 1, 1, "U+1F600 😀 at 1:1 has no code page 437 byte"},
+        {"x\nab♪◙c\n", 2, 3, "♪◙ at 2:3 are the bytes CR LF, which end a line: end it there"},
     };
     for (const Case& c : cases) {
         vsf::Encoded got = vsf::encode_text(c.text);
