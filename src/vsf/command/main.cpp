@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "lint_help.h"
+#include "picture_commands.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ struct Arguments {
     std::vector<std::string> only;
     bool all = false;
     bool fix = false;
-    bool diff = false;
+    bool fix_diff = false;  ///< lint --fix --diff
+    vsf_command::RenderOptions render;
+    vsf_command::DiffOptions diff;
 };
 
 void add_commands(CLI::App& app, Arguments& a) {
@@ -61,7 +64,7 @@ void add_commands(CLI::App& app, Arguments& a) {
     lint->add_option("--only", a.only, "The only codes to print")->delimiter(',');
     lint->add_flag("--all", a.all, "Every repeat of a finding, none collapsed");
     lint->add_flag("--fix", a.fix, "Mend each file in place where lint can");
-    lint->add_flag("--diff", a.diff, "With --fix: print the change as a diff instead");
+    lint->add_flag("--diff", a.fix_diff, "With --fix: print the change as a diff instead");
     lint->add_option("FILE", a.files, "The screen files")->required();
     lint->footer(vsf_command::lint_help());
 
@@ -90,6 +93,9 @@ void add_commands(CLI::App& app, Arguments& a) {
     dosname->add_option("PATH", a.files, "Linux paths of existing files")->required();
     dosname->footer("Give velpanel that name: velpanel C:\\HOME\\ME\\MENU.SCR");
 
+    vsf_command::add_render_command(app, a.render);
+    vsf_command::add_diff_command(app, a.diff);
+
     CLI::App* help = app.add_subcommand("help", "Explain a command");
     help->add_option("COMMAND", a.topic, "The command")->required();
 }
@@ -116,11 +122,11 @@ int lint(const Arguments& a) {
         report_error("--fix", "prints its findings in the text or gcc form, not as JSON");
         return status_trouble;
     }
-    if (a.diff && !a.fix) {
+    if (a.fix_diff && !a.fix) {
         report_error("--diff", "goes with --fix");
         return status_trouble;
     }
-    return run_lint(a.files, choice, a.fix, a.diff);
+    return run_lint(a.files, choice, a.fix, a.fix_diff);
 }
 
 int dispatch(CLI::App& app, const Arguments& a) {
@@ -135,6 +141,8 @@ int dispatch(CLI::App& app, const Arguments& a) {
     if (name == "lint") return lint(a);
     if (name == "decode") return run_decode(a.file, a.out);
     if (name == "encode") return run_encode(a.file, a.out);
+    if (name == "render") return run_render(a.render);
+    if (name == "diff") return run_diff(a.diff);
     CLI::App* topic = nullptr;
     try {
         topic = app.get_subcommand(a.topic);
