@@ -173,8 +173,9 @@ void console_start(int argc, char** argv) {
 }
 
 void send_when_due(ConsoleState& c, bool now) {
-    // Redirected text only waits while it is small.
-    if (!now && c.stream.pending_size() <= stream_hold && !interval_over(c)) return;
+    // Pending text only waits while it is within its hold.
+    std::size_t hold = c.setup.output_is_console ? terminal_hold : redirected_hold;
+    if (!now && c.stream.pending_size() <= hold && !interval_over(c)) return;
     bool sent = !c.restored && send_screen(c);
     if (c.stream.has_pending()) {
         write_all(c.setup.out_fd, c.stream.pending());

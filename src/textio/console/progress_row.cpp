@@ -15,6 +15,7 @@ ProgressRow::ProgressRow(const Text& label)
           std::ranges::none_of(row_, [](char c) { return static_cast<unsigned char>(c) < 32; })) {
     row_.append(number_form(0).view());
     simple_ = label_plain_ && label_size_ != 0;
+    stream_ = simple_ ? progress_stream() : nullptr;
 }
 
 // Made afresh: after a jump, or when the number has grown by a digit.
@@ -23,7 +24,17 @@ void ProgressRow::form_number() {
     row_.append(number_form(number_).view());
 }
 
-void ProgressRow::print_otherwise(ConsoleState& c) {
+StreamForm* progress_stream() {
+    ConsoleState& c = console_state();
+    if (c.setup.output_is_console) return nullptr;
+    // Room for the whole hold, so that the row's own test of the room rarely fails.
+    c.stream.reserve(redirected_hold + 64);
+    return &c.stream;
+}
+
+void ProgressRow::print_otherwise() {
+    ConsoleState& c = console_state();
+    c.screen.to_column1();
     std::string_view row = row_;
     if (simple_ && streamed()) {
         c.stream.write_plain_items(row, label_size_);

@@ -5,10 +5,16 @@
 #include <cstdint>
 #include <string>
 
-#include "textio/console/console_state.h"
+#include "textio/console/stream_form.h"
 #include "textio/text/text.h"
 
 namespace textio {
+
+/// The rows' hook into the console: the stream form of a redirected output, which a row writes
+/// into directly while the text held stays within redirected_hold; null where every row takes
+/// the console's general path (a terminal, even one shown the stream form, is sent to at its
+/// pace).
+StreamForm* progress_stream();
 
 /// Printing the row is cursor_to_column1, print_text(label) and print_number(number) in one.
 /// The label's bytes are looked at once, when the row is made; the row keeps the label and the
@@ -19,16 +25,13 @@ class ProgressRow {
     explicit ProgressRow(const Text& label);
     /// Takes no call site, unlike the operations that can fail: printing raises no error, and
     /// the row is printed for every line of every pass. Inline for the usual row on a redirected
-    /// output: one that leaves the output below its hold, so that nothing is sent.
+    /// output: one that leaves the output within its hold, so that nothing is sent. The screen,
+    /// which a redirected output never shows, is left as it is there.
     [[gnu::always_inline]] void print(std::int16_t number) {
-        ConsoleState& c = console_state();
-        c.screen.to_column1();
         set_number(number);
-        // A terminal, even one shown the stream form, is sent to by its pace instead.
-        if (simple_ && !c.setup.output_is_console &&
-            c.stream.write_plain_items_within(row_, label_size_, stream_hold))
+        if (stream_ != nullptr && stream_->write_row_within(row_, label_size_, redirected_hold))
             return;
-        print_otherwise(c);
+        print_otherwise();
     }
 
   private:
@@ -50,13 +53,15 @@ class ProgressRow {
     // Kept out of line: the per-line path only carries digits.
     [[gnu::noinline]] void form_number();
     // The row after the fit rule, then sent when due.
-    void print_otherwise(ConsoleState& c);
+    void print_otherwise();
 
     std::string row_;  // the label, then the number form of number_
     std::size_t label_size_;
     bool label_plain_;
     // A plain label that is not empty: the row is two plain items side by side.
     bool simple_;
+    // The hook, for a simple row; null otherwise.
+    StreamForm* stream_;
     std::int16_t number_ = 0;
 };
 

@@ -10,6 +10,10 @@
 
 namespace textio {
 
+/// Redirected text waits while it is no more than this: a file or a pipe takes it in writes of
+/// about this size. Never held across a prompt or a key wait, nor past the program's end.
+inline constexpr std::size_t redirected_hold = 65536;
+
 /// Composes the redirected output and counts its column; nothing wraps.
 class StreamForm {
   public:
@@ -23,14 +27,26 @@ class StreamForm {
         append(text);
         column_ += static_cast<int>(text.size());
     }
-    /// write_plain_items where the room kept takes the items and their line ends and leaves no
-    /// more than `limit` bytes pending; false, with nothing written, otherwise.
-    bool write_plain_items_within(std::string_view both, std::size_t first_size,
-                                  std::size_t limit) {
-        // Each item may start a new line: two line ends at most.
-        std::size_t most = pending_size_ + both.size() + 4;
-        if (most > limit || most > room_.size()) return false;
-        write_plain_items(both, first_size);
+    /// write_plain_items for the usual progress row: the two items written together, on a new
+    /// line first when neither fits the rest of this one, where the room kept takes them and
+    /// leaves no more than `limit` bytes pending; false, with nothing written, otherwise (a
+    /// first item that fits where the whole does not among them).
+    bool write_row_within(std::string_view both, std::size_t first_size, std::size_t limit) {
+        std::size_t after = pending_size_ + both.size() + 2;
+        if (after > limit || after > room_.size()) return false;
+        long left = ScreenModel::width + 1 - column_;
+        if (static_cast<long>(both.size()) > left) {
+            if (column_ == 1 || static_cast<long>(first_size) <= left ||
+                both.size() > static_cast<std::size_t>(ScreenModel::width))
+                return false;
+            room_[pending_size_] = '\r';
+            room_[pending_size_ + 1] = '\n';
+            pending_size_ += 2;
+            column_ = 1;
+        }
+        copy_short(room_.data() + pending_size_, both.data(), both.size());
+        pending_size_ += both.size();
+        column_ += static_cast<int>(both.size());
         return true;
     }
     /// Two printed items of such bytes that stand side by side in `both`, the first of
@@ -65,6 +81,10 @@ class StreamForm {
     std::string_view pending() const { return std::string_view(room_.data(), pending_size_); }
     /// Forgets the pending bytes, keeping the room they took for the next ones.
     void clear() { pending_size_ = 0; }
+    /// Keeps room for at least `size` pending bytes.
+    void reserve(std::size_t size) {
+        if (room_.size() < size) room_.resize(size);
+    }
 
   private:
     void advance(unsigned char c);
