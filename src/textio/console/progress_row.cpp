@@ -14,14 +14,30 @@ ProgressRow::ProgressRow(const Text& label)
       label_plain_(
           std::ranges::none_of(row_, [](char c) { return static_cast<unsigned char>(c) < 32; })) {
     row_.append(number_form(0).view());
+    last_digit_ = row_.data() + row_.size() - 2;
     simple_ = label_plain_ && label_size_ != 0;
     stream_ = simple_ ? progress_stream() : nullptr;
+}
+
+void ProgressRow::set_number_otherwise(std::int16_t number) {
+    bool carried = number_ >= 0 && number == number_ + 1 && carry_one();
+    number_ = number;
+    if (!carried) form_number();
+}
+
+bool ProgressRow::carry_one() {
+    char* digit = last_digit_;
+    while (*digit == '9') *digit-- = '0';
+    if (digit == row_.data() + label_size_) return false;
+    ++*digit;
+    return true;
 }
 
 // Made afresh: after a jump, or when the number has grown by a digit.
 void ProgressRow::form_number() {
     row_.resize(label_size_);
     row_.append(number_form(number_).view());
+    last_digit_ = row_.data() + row_.size() - 2;
 }
 
 StreamForm* progress_stream() {

@@ -23,6 +23,9 @@ StreamForm* progress_stream();
 class ProgressRow {
   public:
     explicit ProgressRow(const Text& label);
+    // The row keeps a place in its own text.
+    ProgressRow(const ProgressRow&) = delete;
+    ProgressRow& operator=(const ProgressRow&) = delete;
     /// Takes no call site, unlike the operations that can fail: printing raises no error, and
     /// the row is printed for every line of every pass. Inline for the usual row on a redirected
     /// output: one that leaves the output within its hold, so that nothing is sent. The screen,
@@ -36,26 +39,25 @@ class ProgressRow {
 
   private:
     void set_number(std::int16_t number) {
-        if (number == number_) return;
-        bool carried = number_ >= 0 && number == number_ + 1 && carry_one();
-        number_ = number;
-        if (!carried) form_number();
+        // The usual case: one up from a number of no sign whose last digit is not 9.
+        if (number == number_ + 1 && number_ >= 0 && *last_digit_ != '9') {
+            ++*last_digit_;
+            number_ = number;
+            return;
+        }
+        if (number != number_) set_number_otherwise(number);
     }
+    // A carry past a 9, a jump or a sign: the digits carried, or the form made afresh.
+    [[gnu::noinline]] void set_number_otherwise(std::int16_t number);
     // The number form one up, in place: the last digit stands before the closing blank. False,
     // with the form left to be made afresh, when the carry reaches the leading blank.
-    bool carry_one() {
-        char* digit = row_.data() + row_.size() - 2;
-        while (*digit == '9') *digit-- = '0';
-        if (digit == row_.data() + label_size_) return false;
-        ++*digit;
-        return true;
-    }
-    // Kept out of line: the per-line path only carries digits.
-    [[gnu::noinline]] void form_number();
+    bool carry_one();
+    void form_number();
     // The row after the fit rule, then sent when due.
     void print_otherwise();
 
     std::string row_;  // the label, then the number form of number_
+    char* last_digit_;  // in row_, before the closing blank
     std::size_t label_size_;
     bool label_plain_;
     // A plain label that is not empty: the row is two plain items side by side.

@@ -50,17 +50,8 @@ struct Channel final : BlockSource {
     ino_t inode = 0;
 };
 
-namespace channel_table_state {
-/// The open channels by number; entry 0 is never used. Kept in the header: every operation on
-/// a channel looks its channel up here.
-inline std::array<std::unique_ptr<Channel>, last_channel + 1> slots;
-}  // namespace channel_table_state
-
 /// The open channel with this number, or null (also for numbers outside 1 to 255).
-inline Channel* find_channel(int number) {
-    if (number < first_channel || number > last_channel) return nullptr;
-    return channel_table_state::slots[static_cast<std::size_t>(number)].get();
-}
+Channel* find_channel(int number);
 /// Whether a channel of either mode is open on this canonical path.
 bool channel_open_on(const std::string& canonical_path);
 /// Whether a channel of either mode is open on this host file.
