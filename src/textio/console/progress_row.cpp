@@ -14,6 +14,8 @@ ProgressRow::ProgressRow(const Text& label)
       label_plain_(
           std::ranges::none_of(row_, [](char c) { return static_cast<unsigned char>(c) < 32; })) {
     row_.append(number_form(0).view());
+    // The stream form copies a row in one move of a fixed size.
+    row_.reserve(StreamForm::row_copy);
     last_digit_ = row_.data() + row_.size() - 2;
     simple_ = label_plain_ && label_size_ != 0;
     stream_ = simple_ ? progress_stream() : nullptr;
@@ -43,8 +45,7 @@ void ProgressRow::form_number() {
 StreamForm* progress_stream() {
     ConsoleState& c = console_state();
     if (c.setup.output_is_console) return nullptr;
-    // Room for the whole hold, so that the row's own test of the room rarely fails.
-    c.stream.reserve(redirected_hold + 64);
+    c.stream.reserve_rows(redirected_hold);
     return &c.stream;
 }
 

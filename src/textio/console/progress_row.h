@@ -32,8 +32,7 @@ class ProgressRow {
     /// which a redirected output never shows, is left as it is there.
     [[gnu::always_inline]] void print(std::int16_t number) {
         set_number(number);
-        if (stream_ != nullptr && stream_->write_row_within(row_, label_size_, redirected_hold))
-            return;
+        if (stream_ != nullptr && stream_->write_row_within(row_, label_size_)) return;
         print_otherwise();
     }
 

@@ -2,6 +2,7 @@
 // and the column the fit rule and tab_to use in place of the screen's.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,24 +28,32 @@ class StreamForm {
         append(text);
         column_ += static_cast<int>(text.size());
     }
-    /// write_plain_items for the usual progress row: the two items written together, on a new
-    /// line first when neither fits the rest of this one, where the room kept takes them and
-    /// leaves no more than `limit` bytes pending; false, with nothing written, otherwise (a
-    /// first item that fits where the whole does not among them).
-    bool write_row_within(std::string_view both, std::size_t first_size, std::size_t limit) {
+    /// Readies the room for write_row_within: rows are taken while no more than `limit` bytes
+    /// are pending.
+    void reserve_rows(std::size_t limit) {
+        if (room_.size() < limit + row_copy + 2) room_.resize(limit + row_copy + 2);
+        row_limit_ = limit;
+    }
+    /// The bytes write_row_within copies whole: a row's buffer must be readable so far.
+    static constexpr std::size_t row_copy = 32;
+    /// write_plain_items for the usual progress row of at most row_copy bytes: the two items
+    /// written together, on a new line first when neither fits the rest of this one, while the
+    /// pending bytes stay within the limit of reserve_rows; false, with nothing written,
+    /// otherwise (a first item that fits where the whole does not among them). `both` must be
+    /// readable row_copy bytes from its start.
+    bool write_row_within(std::string_view both, std::size_t first_size) {
         std::size_t after = pending_size_ + both.size() + 2;
-        if (after > limit || after > room_.size()) return false;
         long left = ScreenModel::width + 1 - column_;
+        if (after > row_limit_ || both.size() > row_copy) return false;
         if (static_cast<long>(both.size()) > left) {
-            if (column_ == 1 || static_cast<long>(first_size) <= left ||
-                both.size() > static_cast<std::size_t>(ScreenModel::width))
-                return false;
+            if (column_ == 1 || static_cast<long>(first_size) <= left) return false;
             room_[pending_size_] = '\r';
             room_[pending_size_ + 1] = '\n';
             pending_size_ += 2;
             column_ = 1;
         }
-        copy_short(room_.data() + pending_size_, both.data(), both.size());
+        // One copy of a fixed size, inline; the bytes past the row are overwritten later.
+        std::memcpy(room_.data() + pending_size_, both.data(), row_copy);
         pending_size_ += both.size();
         column_ += static_cast<int>(both.size());
         return true;
@@ -81,10 +90,6 @@ class StreamForm {
     std::string_view pending() const { return std::string_view(room_.data(), pending_size_); }
     /// Forgets the pending bytes, keeping the room they took for the next ones.
     void clear() { pending_size_ = 0; }
-    /// Keeps room for at least `size` pending bytes.
-    void reserve(std::size_t size) {
-        if (room_.size() < size) room_.resize(size);
-    }
 
   private:
     void advance(unsigned char c);
@@ -98,6 +103,9 @@ class StreamForm {
     std::string room_;  // the pending bytes are its first pending_size_ bytes
     std::size_t pending_size_ = 0;
     int column_ = 1;
+    // No row is taken by write_row_within beyond this many pending bytes; none before
+    // reserve_rows.
+    std::size_t row_limit_ = 0;
 };
 
 }  // namespace textio

@@ -93,6 +93,7 @@ class LineReader {
   private:
     bool at_end_by_reading();
     bool refill();
+    bool join_next_block();
     template <typename Sink>
     bool take_line(Sink& sink);
 
@@ -102,6 +103,9 @@ class LineReader {
     std::size_t fill_ = 0;
     std::size_t index_ = 0;
     bool more_data_ = true;
+    // The source gave its end to join_next_block while bytes were still waiting: the next
+    // refill finds the end without asking again.
+    bool source_ended_ = false;
     LineEnd last_end_ = LineEnd::none;
     std::string spare_;
 };
