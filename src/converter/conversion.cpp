@@ -56,7 +56,7 @@ void normalising_pass(PassState& s, const Text& work_file) {
     while (more) {
         progress.print(s.line_counter);
         std::string_view line = source.next_line();
-        work.write_line(without_trailing_blanks(line));
+        work.write_read_line(without_trailing_blanks(line));
         // Counted only when another line follows, so a file of 32767 lines still fits.
         more = !source.at_end();
         if (more) s.line_counter = add16(s.line_counter, 1);
@@ -156,7 +156,7 @@ void copying_pass(PassState& s) {
         progress.print(s.line_counter);
         std::string_view line = work.next_line();
         if (line.size() > ScreenModel::width) print_line(" ** WARNING: Line longer than 80 chars!");
-        target.write_line(line);
+        target.write_read_line(line);
         // The last carried line may be 32767; the counter must not pass it.
         if (s.line_counter == s.last_carried_line) break;
         s.line_counter = add16(s.line_counter, 1);

@@ -106,6 +106,21 @@ class OutputLines {
         }
         detail::write_line(channel_, line, end_, where);
     }
+    /// write_line for a line a channel's reader returned, or the start of one, whose bytes are
+    /// readable line_search::line_copy bytes from its start: a short one is copied in one move
+    /// of that size.
+    void write_read_line(std::string_view line, const Where& where = Where::current()) {
+        std::size_t size = line.size() + end_.size();
+        if (out_ != nullptr && short_end_ && line.size() <= line_search::line_copy &&
+            size < block_size - out_->index) {
+            unsigned char* at = out_->buffer.data() + out_->index;
+            std::memcpy(at, line.data(), line_search::line_copy);
+            std::memcpy(at + line.size(), end_bytes_.data(), end_bytes_.size());
+            out_->index = static_cast<std::uint16_t>(out_->index + size);
+            return;
+        }
+        write_line(line, where);
+    }
 
   private:
     int channel_;

@@ -151,6 +151,8 @@ bool LineReader::next_line(std::string_view& line) {
     if (next_line_in_buffer(line)) return true;
     if (join_next_block() && next_line_in_buffer(line)) return true;
     if (!read_line(spare_)) return false;
+    // Readable past its end, as a line in the block buffer is.
+    spare_.reserve(spare_.size() + line_search::line_copy);
     line = spare_;
     return true;
 }

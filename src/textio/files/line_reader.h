@@ -51,15 +51,17 @@ class LineReader {
     bool has_byte_waiting() const {
         return more_data_ && index_ != fill_ && buffer_[index_] != line_search::ctrl_z;
     }
-    /// next_line for a line that lies whole in the buffer, with the byte after its CR: never
+    /// next_line for a line that lies whole in the buffer, with the byte after its CR (readable
+    /// as next_line's line is): never
     /// reads and never raises. False, with nothing taken, for any other line, an over-long one
     /// included. Inline: nearly every line is one of these.
     bool next_line_in_buffer(std::string_view& line) {
-        if (!more_data_ || index_ == fill_) return false;
+        if (!more_data_) return false;
         const unsigned char* run = buffer_.get() + index_;
         const unsigned char* end = buffer_.get() + fill_;
         const unsigned char* stop = line_search::find_special(run, end);
-        if (stop == end || *stop != line_search::cr || stop + 1 == end) return false;
+        // An empty buffer or none found: stop is end.
+        if (stop + 1 >= end || *stop != line_search::cr) return false;
         line = std::string_view(reinterpret_cast<const char*>(run),
                                 static_cast<std::size_t>(stop - run));
         index_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
@@ -77,8 +79,9 @@ class LineReader {
     /// The next line without its terminator into `line`; false when no byte was left.
     bool read_line(std::string& line);
     /// The next line as read_line reads it, in place in the block buffer where it lies there
-    /// whole, otherwise in a buffer of the reader's: valid up to the next read. False when no
-    /// byte was left.
+    /// whole, otherwise in a buffer of the reader's: valid up to the next read, and readable
+    /// line_search::line_copy bytes from its start (what lies past its end is no part of it).
+    /// False when no byte was left.
     bool next_line(std::string_view& line);
     /// Passes over the next line as read_line reads it, 5 for an over-long one included, without
     /// keeping its bytes; false when no byte was left.

@@ -19,8 +19,12 @@ inline constexpr unsigned char nul = 0;
 inline constexpr unsigned char ctrl_z = 26;
 
 /// Bytes a buffer searched here must have readable past its end: a group is read whole even
-/// where it runs past the bytes searched, and what it finds there is ignored.
-inline constexpr std::size_t slack = 16;
+/// where it runs past the bytes searched, and what it finds there is ignored. As many as a
+/// short line's fixed-size copy reads (line_copy).
+inline constexpr std::size_t slack = 64;
+/// Lines up to this long are copied in one move of this size, which reads and writes past
+/// the line's end.
+inline constexpr std::size_t line_copy = 64;
 
 inline bool is_special(unsigned char byte) {
     return byte == cr || byte == lf || byte == nul || byte == ctrl_z;
