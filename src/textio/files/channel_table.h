@@ -36,8 +36,9 @@ struct Channel final : BlockSource {
     bool truncate_pending = true;
     /// Output: bytes waiting in the buffer.
     std::uint16_t index = 0;
-    /// Room past the block for a short line's fixed-size copy (OutputLines::write_read_line).
-    std::array<unsigned char, block_size + line_search::line_copy> buffer{};
+    /// Room past the block for a short line's fixed-size copy and its terminator
+    /// (OutputLines::write_read_line).
+    std::array<unsigned char, block_size + line_search::line_copy + 8> buffer{};
     /// Input: the block buffer and the end state, after the end of the file or a Ctrl-Z.
     LineReader reader{*this, block_size};
     std::string canonical_path;

@@ -89,6 +89,27 @@ std::string_view detail::next_line(int channel, const Where& where) {
     return line;
 }
 
+std::string_view detail::next_line_across(LineReader& reader, int channel, const Where& where) {
+    SiteScope scope(where);
+    std::string_view line;
+    if (reader.next_line_joined(line)) return line;
+    return detail::next_line(channel, where);
+}
+
+void detail::skip_line_across(LineReader& reader, int channel, const Where& where) {
+    SiteScope scope(where);
+    std::string_view line;
+    if (!reader.next_line_joined(line)) detail::skip_line(channel, where);
+}
+
+void detail::write_block_and_spill(Channel& out, std::size_t spill, const Where& where) {
+    SiteScope scope(where);
+    // What the full form does at the block's end; the bytes past it are not yet counted.
+    write_out_or_raise(out);
+    std::memcpy(out.buffer.data(), out.buffer.data() + block_size, spill);
+    out.index = static_cast<std::uint16_t>(spill);
+}
+
 void detail::skip_line(int channel, const Where& where) {
     SiteScope scope(where);
     Channel& in = input_channel(channel, error::input_past_end);

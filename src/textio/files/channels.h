@@ -22,6 +22,14 @@ bool at_end(int channel, const Where& where);
 void write_line(int channel, std::string_view line, std::string_view terminator,
                 const Where& where);
 
+/// The handles' way past a block's end, a line across two blocks taken at once; otherwise the
+/// full forms above.
+std::string_view next_line_across(LineReader& reader, int channel, const Where& where);
+void skip_line_across(LineReader& reader, int channel, const Where& where);
+/// After a short line was copied past the block's end: the full block written out, the
+/// `spill` bytes past it moved to the block's start.
+void write_block_and_spill(Channel& out, std::size_t spill, const Where& where);
+
 /// The reader of the channel open for input under this number, or null.
 LineReader* input_reader(int channel);
 /// The channel open for output under this number, or null.
@@ -65,13 +73,15 @@ class InputLines {
 
     std::string_view next_line(const Where& where = Where::current()) {
         std::string_view line;
-        if (reader_ != nullptr && reader_->next_line_in_buffer(line)) return line;
-        return detail::next_line(channel_, where);
+        if (reader_ == nullptr) return detail::next_line(channel_, where);
+        if (reader_->next_line_in_buffer(line)) return line;
+        return detail::next_line_across(*reader_, channel_, where);
     }
     void skip_line(const Where& where = Where::current()) {
         std::string_view line;
-        if (reader_ != nullptr && reader_->next_line_in_buffer(line)) return;
-        detail::skip_line(channel_, where);
+        if (reader_ == nullptr) return detail::skip_line(channel_, where);
+        if (reader_->next_line_in_buffer(line)) return;
+        detail::skip_line_across(*reader_, channel_, where);
     }
     /// Inline while a byte waits in the buffer.
     bool at_end(const Where& where = Where::current()) {
@@ -109,17 +119,23 @@ class OutputLines {
     /// write_line for a line a channel's reader returned, or the start of one, whose bytes are
     /// readable line_search::line_copy bytes from its start: a short one is copied in one move
     /// of that size.
+    /// A line that runs past the block is copied whole too, and the block written out from
+    /// there.
     void write_read_line(std::string_view line, const Where& where = Where::current()) {
+        if (out_ == nullptr || !short_end_ || line.size() > line_search::line_copy) {
+            return write_line(line, where);
+        }
         std::size_t size = line.size() + end_.size();
-        if (out_ != nullptr && short_end_ && line.size() <= line_search::line_copy &&
-            size < block_size - out_->index) {
-            unsigned char* at = out_->buffer.data() + out_->index;
-            std::memcpy(at, line.data(), line_search::line_copy);
-            std::memcpy(at + line.size(), end_bytes_.data(), end_bytes_.size());
+        unsigned char* at = out_->buffer.data() + out_->index;
+        std::memcpy(at, line.data(), line_search::line_copy);
+        std::memcpy(at + line.size(), end_bytes_.data(), end_bytes_.size());
+        if (size < block_size - out_->index) {
             out_->index = static_cast<std::uint16_t>(out_->index + size);
             return;
         }
-        write_line(line, where);
+        std::size_t spill = out_->index + size - block_size;
+        out_->index = block_size;
+        detail::write_block_and_spill(*out_, spill, where);
     }
 
   private:

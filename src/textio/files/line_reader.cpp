@@ -149,7 +149,7 @@ bool LineReader::take_line(Sink& sink) {
 
 bool LineReader::next_line(std::string_view& line) {
     if (next_line_in_buffer(line)) return true;
-    if (join_next_block() && next_line_in_buffer(line)) return true;
+    if (next_line_joined(line)) return true;
     if (!read_line(spare_)) return false;
     // Readable past its end, as a line in the block buffer is.
     spare_.reserve(spare_.size() + line_search::line_copy);
@@ -166,7 +166,7 @@ bool LineReader::read_line(std::string& line) {
 bool LineReader::skip_line() {
     std::string_view line;
     if (next_line_in_buffer(line)) return true;
-    if (join_next_block() && next_line_in_buffer(line)) return true;
+    if (next_line_joined(line)) return true;
     CountedLine counted;
     return take_line(counted);
 }

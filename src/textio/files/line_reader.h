@@ -76,6 +76,13 @@ class LineReader {
         }
         return true;
     }
+    /// next_line_in_buffer for a caller whose own call just found no line whole in the buffer:
+    /// the bytes waiting are joined with the next block where the line rules read it anyway
+    /// (a line across two blocks), and the line taken from there. False, with nothing taken but
+    /// that block read, for any other line.
+    bool next_line_joined(std::string_view& line) {
+        return join_next_block() && next_line_in_buffer(line);
+    }
     /// The next line without its terminator into `line`; false when no byte was left.
     bool read_line(std::string& line);
     /// The next line as read_line reads it, in place in the block buffer where it lies there
