@@ -18,12 +18,15 @@ ProgressRow::ProgressRow(const Text& label)
     row_.reserve(StreamForm::row_copy);
     last_digit_ = row_.data() + row_.size() - 2;
     simple_ = label_plain_ && label_size_ != 0;
-    stream_ = simple_ ? progress_stream() : nullptr;
+    // The stream form's copy takes the row whatever number it shows.
+    bool fits_copy = label_size_ + number_form(-32768).view().size() <= StreamForm::row_copy;
+    stream_ = simple_ && fits_copy ? progress_stream() : nullptr;
 }
 
 void ProgressRow::set_number_otherwise(std::int16_t number) {
     bool carried = number_ >= 0 && number == number_ + 1 && carry_one();
     number_ = number;
+    carry_from_ = number >= 0 ? number : -100000;
     if (!carried) form_number();
 }
 

@@ -39,9 +39,10 @@ class ProgressRow {
   private:
     void set_number(std::int16_t number) {
         // The usual case: one up from a number of no sign whose last digit is not 9.
-        if (number == number_ + 1 && number_ >= 0 && *last_digit_ != '9') {
+        if (number == carry_from_ + 1 && *last_digit_ != '9') {
             ++*last_digit_;
             number_ = number;
+            carry_from_ = number;
             return;
         }
         if (number != number_) set_number_otherwise(number);
@@ -64,6 +65,9 @@ class ProgressRow {
     // The hook, for a simple row; null otherwise.
     StreamForm* stream_;
     std::int16_t number_ = 0;
+    // number_ where its form carries to the next number by its digits; otherwise a number no
+    // row shows.
+    int carry_from_ = 0;
 };
 
 }  // namespace textio

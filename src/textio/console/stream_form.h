@@ -36,7 +36,7 @@ class StreamForm {
     }
     /// The bytes write_row_within copies whole: a row's buffer must be readable so far.
     static constexpr std::size_t row_copy = 32;
-    /// write_plain_items for the usual progress row of at most row_copy bytes: the two items
+    /// write_plain_items for the usual progress row, of at most row_copy bytes: the two items
     /// written together, on a new line first when neither fits the rest of this one, while the
     /// pending bytes stay within the limit of reserve_rows; false, with nothing written,
     /// otherwise (a first item that fits where the whole does not among them). `both` must be
@@ -44,7 +44,7 @@ class StreamForm {
     bool write_row_within(std::string_view both, std::size_t first_size) {
         std::size_t after = pending_size_ + both.size() + 2;
         long left = ScreenModel::width + 1 - column_;
-        if (after > row_limit_ || both.size() > row_copy) return false;
+        if (after > row_limit_) return false;
         if (static_cast<long>(both.size()) > left) {
             if (column_ == 1 || static_cast<long>(first_size) <= left) return false;
             room_[pending_size_] = '\r';
