@@ -24,6 +24,15 @@ ProgressRow::ProgressRow(const Text& label)
 }
 
 void ProgressRow::set_number_otherwise(std::int16_t number) {
+    // A carry into the tens, the next most usual case.
+    char* tens = last_digit_ - 1;
+    if (number == carry_from_ + 1 && *tens >= '0' && *tens < '9') {
+        *last_digit_ = '0';
+        ++*tens;
+        number_ = number;
+        carry_from_ = number;
+        return;
+    }
     bool carried = number_ >= 0 && number == number_ + 1 && carry_one();
     number_ = number;
     carry_from_ = number >= 0 ? number : -100000;

@@ -71,20 +71,20 @@ class InputLines {
   public:
     explicit InputLines(int channel) : channel_(channel), reader_(detail::input_reader(channel)) {}
 
-    std::string_view next_line(const Where& where = Where::current()) {
+    std::string_view next_line(Where where = Where::current()) {
         std::string_view line;
         if (reader_ == nullptr) return detail::next_line(channel_, where);
         if (reader_->next_line_in_buffer(line)) return line;
         return detail::next_line_across(*reader_, channel_, where);
     }
-    void skip_line(const Where& where = Where::current()) {
+    void skip_line(Where where = Where::current()) {
         std::string_view line;
         if (reader_ == nullptr) return detail::skip_line(channel_, where);
         if (reader_->next_line_in_buffer(line)) return;
         detail::skip_line_across(*reader_, channel_, where);
     }
     /// Inline while a byte waits in the buffer.
-    bool at_end(const Where& where = Where::current()) {
+    bool at_end(Where where = Where::current()) {
         if (reader_ != nullptr && reader_->has_byte_waiting()) return false;
         return detail::at_end(channel_, where);
     }
@@ -100,14 +100,15 @@ class OutputLines {
   public:
     OutputLines(int channel, const Text& terminator)
         : channel_(channel), out_(detail::output_record(channel)), end_(terminator.view()) {
-        short_end_ = !end_.empty() && end_.size() <= end_bytes_.size();
-        if (short_end_) end_.copy(end_bytes_.data(), end_.size());
+        // A longer terminator always takes the full form.
+        if (end_.empty() || end_.size() > end_bytes_.size()) out_ = nullptr;
+        if (out_ != nullptr) end_.copy(end_bytes_.data(), end_.size());
     }
 
-    void write_line(std::string_view line, const Where& where = Where::current()) {
+    void write_line(std::string_view line, Where where = Where::current()) {
         std::size_t size = line.size() + end_.size();
         // The terminator's two bytes are stored whole: the room to spare takes the second.
-        if (out_ != nullptr && short_end_ && size < block_size - out_->index) {
+        if (out_ != nullptr && size < block_size - out_->index) {
             unsigned char* at = out_->buffer.data() + out_->index;
             copy_short(at, line.data(), line.size());
             std::memcpy(at + line.size(), end_bytes_.data(), end_bytes_.size());
@@ -121,8 +122,8 @@ class OutputLines {
     /// of that size.
     /// A line that runs past the block is copied whole too, and the block written out from
     /// there.
-    void write_read_line(std::string_view line, const Where& where = Where::current()) {
-        if (out_ == nullptr || !short_end_ || line.size() > line_search::line_copy) {
+    void write_read_line(std::string_view line, Where where = Where::current()) {
+        if (out_ == nullptr || line.size() > line_search::line_copy) {
             return write_line(line, where);
         }
         std::size_t size = line.size() + end_.size();
@@ -140,10 +141,9 @@ class OutputLines {
 
   private:
     int channel_;
-    Channel* out_;  // null when the channel was not open for output
+    Channel* out_;  // null when the channel was not open for output, or for a long terminator
     std::string_view end_;  // the terminator's bytes, in the text given
     std::array<char, 2> end_bytes_{};
-    bool short_end_ = false;
 };
 
 }  // namespace textio

@@ -89,7 +89,12 @@ bool LineReader::join_next_block() {
     const unsigned char* end = buffer_.get() + fill_;
     const unsigned char* stop = find_special(run, end);
     if (stop != end && (*stop != cr || stop + 1 != end)) return false;
-    std::memmove(buffer_.get(), run, waiting);
+    if (waiting <= line_search::line_copy && index_ >= line_search::line_copy) {
+        // A short rest, the usual one: one move of a fixed size, which the slack takes.
+        std::memcpy(buffer_.get(), run, line_search::line_copy);
+    } else {
+        std::memmove(buffer_.get(), run, waiting);
+    }
     fill_ = waiting;
     index_ = 0;
     std::size_t got = source_->read_block(buffer_.get() + waiting, block_);

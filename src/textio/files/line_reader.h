@@ -64,16 +64,17 @@ class LineReader {
         if (stop + 1 >= end || *stop != line_search::cr) return false;
         line = std::string_view(reinterpret_cast<const char*>(run),
                                 static_cast<std::size_t>(stop - run));
-        index_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
         // As next_byte takes the byte after the CR: an LF is the terminator's, a Ctrl-Z ends
         // the data.
-        last_end_ = LineEnd::cr;
-        if (buffer_[index_] == line_search::lf) {
-            ++index_;
+        const unsigned char* next = stop + 1;
+        if (*next == line_search::lf) {
+            index_ = static_cast<std::size_t>(next + 1 - buffer_.get());
             last_end_ = LineEnd::cr_lf;
-        } else if (buffer_[index_] == line_search::ctrl_z) {
-            more_data_ = false;
+            return true;
         }
+        index_ = static_cast<std::size_t>(next - buffer_.get());
+        last_end_ = LineEnd::cr;
+        if (*next == line_search::ctrl_z) more_data_ = false;
         return true;
     }
     /// next_line_in_buffer for a caller whose own call just found no line whole in the buffer:
