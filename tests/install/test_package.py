@@ -46,8 +46,15 @@ class PackageTest(unittest.TestCase):
         arch = run(["dpkg", "--print-architecture"]).stdout.decode().strip()
         self.assertEqual(os.path.basename(self.package), "velpanel_1.01-1_%s.deb" % arch)
         self.assertEqual((self.field("Package"), self.field("Version")), ("velpanel", "1.01-1"))
-        # From the libraries the binaries link, so at least the C library.
-        self.assertRegex(self.field("Depends"), r"(^|, )libc6 \(>= [0-9.]+\)")
+        # From the libraries the binaries link: at least the C library where one links any,
+        # nothing where all are static.
+        binaries = [os.path.join(self.root, "usr/bin", name) for name in ("velpanel", "vsf")]
+        dynamic = [path for path in binaries if os.path.exists(path) and
+                   b"(NEEDED)" in run(["readelf", "-d", path]).stdout]
+        if dynamic:
+            self.assertRegex(self.field("Depends"), r"(^|, )libc6 \(>= [0-9.]+\)")
+        else:
+            self.assertEqual(self.field("Depends"), "")
         description = self.field("Description").splitlines()
         self.assertGreater(len(description), 3)
         self.assertLessEqual(max(len(line) for line in description), 80)

@@ -1,5 +1,6 @@
 #include "textio/files/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "textio/core/errors.h"
@@ -33,8 +34,8 @@ struct CountedLine {
 // Room for two blocks: the bytes of one not yet taken and the next one after them.
 LineReader::LineReader(BlockSource& source, std::size_t block)
     : source_(&source),
-      block_(block),
-      buffer_(new unsigned char[2 * block + line_search::slack]()) {}
+      block_(std::min(block, largest_block)),
+      buffer_(new unsigned char[2 * block_ + line_search::slack]()) {}
 
 // A read of 0 bytes enters the end state and leaves fill count and index as they were.
 bool LineReader::refill() {

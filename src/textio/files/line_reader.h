@@ -31,6 +31,10 @@ class LineReader {
     static constexpr std::size_t default_block = 512;
     /// The longest line; a longer one raises 5.
     static constexpr std::size_t longest_line = 32766;
+    /// The largest block read at once; a larger one asked for is read in blocks of this size.
+    /// Two of them hold no line whole, with its CR and the byte after, that is longer than the
+    /// longest line, so a line found whole in the buffer never needs its length tested.
+    static constexpr std::size_t largest_block = (longest_line + 2) / 2;
 
     explicit LineReader(BlockSource& source, std::size_t block = default_block);
     LineReader(const LineReader&) = delete;
