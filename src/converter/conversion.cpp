@@ -102,8 +102,7 @@ void control_scan(PassState& s) {
 }
 
 // Pass 3, one screen block: as many lines as its control line declares.
-void measure_block(PassState& s, std::int16_t s_index, ProgressRow& progress,
-                   InputLines& work) {
+void measure_block(PassState& s, std::int16_t s_index, ProgressRow& progress, InputLines& work) {
     std::int16_t count = s.screen_length[s_index];
     for (std::int32_t i = 1; i <= count; ++i) {
         if (work.at_end()) fatal_conversion_error(FormatFault::unexpected_end, s.line_counter);

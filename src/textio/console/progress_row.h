@@ -56,7 +56,7 @@ class ProgressRow {
     // The row after the fit rule, then sent when due.
     void print_otherwise();
 
-    std::string row_;  // the label, then the number form of number_
+    std::string row_;   // the label, then the number form of number_
     char* last_digit_;  // in row_, before the closing blank
     std::size_t label_size_;
     bool label_plain_;

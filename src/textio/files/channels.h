@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "textio/files/channel_table.h"
+#include "textio/files/channel.h"
 #include "textio/text/short_copy.h"
 #include "textio/text/text.h"
 
