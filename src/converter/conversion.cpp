@@ -45,6 +45,12 @@ const Text& writing_label() {
     static const Text label = "Writing line:";
     return label;
 }
+// Made once too, and printed as the plain text it is: a file of long lines prints it for every
+// line.
+const Text& long_line_warning() {
+    static const Text warning = " ** WARNING: Line longer than 80 chars!";
+    return warning;
+}
 
 // Pass 1: the source, trailing blanks removed, into the work file with one terminator.
 void normalising_pass(PassState& s, const Text& work_file) {
@@ -154,7 +160,7 @@ void copying_pass(PassState& s) {
     while (s.last_carried_line >= s.line_counter) {
         progress.print(s.line_counter);
         std::string_view line = work.next_line();
-        if (line.size() > ScreenModel::width) print_line(" ** WARNING: Line longer than 80 chars!");
+        if (line.size() > ScreenModel::width) print_plain_line(long_line_warning());
         target.write_read_line(line);
         // The last carried line may be 32767; the counter must not pass it.
         if (s.line_counter == s.last_carried_line) break;

@@ -223,6 +223,14 @@ void print_line(const Text& text, const Where& where) {
     console_send(false);
 }
 
+void print_plain_line(const Text& text, const Where& where) {
+    SiteScope scope(where);
+    put_item(text.view(), true);
+    console_send(false);
+    end_line_now();
+    console_send(false);
+}
+
 void print_number(std::int16_t value, const Where& where) {
     SiteScope scope(where);
     put_item(number_form(value).view(), true);

@@ -257,6 +257,29 @@ TEST(ConsoleStream, ByteExactTranscript) {
                   std::string(100, 'L') + "\r\n" + std::string(100, 'L') + "\r\ny\rz\t|\r\n");
 }
 
+// The plain form of print_line leaves what print_line leaves, after a short item and a long one
+// (the fit rule starts a new line first).
+TEST(ConsoleStream, PrintPlainLineIsPrintLine) {
+    const Text warning(" ** WARNING: Line longer than 80 chars!");
+    std::string sent[2];
+    for (int plain = 0; plain < 2; ++plain) {
+        Console console(Output::stream);
+        for (const char* before :
+             {"Writing line: 7 ", "", "Writing line: 7 Writing line: 8 Writing line: 9 "}) {
+            print_text(before);
+            if (plain == 1) {
+                print_plain_line(warning);
+            } else {
+                print_line(warning);
+            }
+        }
+        console_flush();
+        sent[plain] = console.sent();
+    }
+    EXPECT_EQ(sent[1], sent[0]);
+    EXPECT_NE(sent[0].find("9 \r\n ** WARNING"), std::string::npos);
+}
+
 TEST(ConsoleStream, TabToUsesTheStreamColumn) {
     Console console(Output::stream);
     print_text("ab");
