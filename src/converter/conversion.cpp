@@ -32,29 +32,22 @@ struct PassState {
     std::int16_t last_carried_line = 0;
 };
 
-// Made once: the rows are rewritten for every line of every pass.
-const Text& preprocessing_label() {
-    static const Text label = "Preprocessing line:";
-    return label;
-}
-const Text& reading_label() {
-    static const Text label = "Reading line:";
-    return label;
-}
-const Text& writing_label() {
-    static const Text label = "Writing line:";
-    return label;
-}
-// Made once too, and printed as the plain text it is: a file of long lines prints it for every
-// line.
-const Text& long_line_warning() {
-    static const Text warning = " ** WARNING: Line longer than 80 chars!";
-    return warning;
+// Made once, all at the first conversion: the rows are rewritten for every line of every
+// pass, and a file of long lines has the warning printed for every line.
+struct PassTexts {
+    Text preprocessing = "Preprocessing line:";
+    Text reading = "Reading line:";
+    Text writing = "Writing line:";
+    Text long_line_warning = " ** WARNING: Line longer than 80 chars!";
+};
+const PassTexts& pass_texts() {
+    static const PassTexts texts;
+    return texts;
 }
 
 // Pass 1: the source, trailing blanks removed, into the work file with one terminator.
 void normalising_pass(PassState& s, const Text& work_file) {
-    ProgressRow progress(preprocessing_label());
+    ProgressRow progress(pass_texts().preprocessing);
     InputLines source(source_channel);
     OutputLines work(work_channel, names().line_terminator);
     s.line_counter = 1;
@@ -89,7 +82,7 @@ void scan_control_line(PassState& s, std::string_view line) {
 
 // Pass 2: the control lines at the top, up to the first line that is none.
 void control_scan(PassState& s) {
-    ProgressRow progress(reading_label());
+    ProgressRow progress(pass_texts().reading);
     InputLines work(work_channel);
     s.line_counter = 1;
     bool more = true;
@@ -122,7 +115,7 @@ void measure_block(PassState& s, std::int16_t s_index, ProgressRow& progress, In
 void measuring_pass(PassState& s) {
     // Each control line grows by a comma and six digits, less the blanks its rewriting drops.
     s.offset_growth = -s.dropped_blanks;
-    ProgressRow progress(reading_label());
+    ProgressRow progress(pass_texts().reading);
     InputLines work(work_channel);
     for (std::int16_t index = 1; index <= s.control_line_count; ++index) {
         s.screen_position[index] = position(work_channel);
@@ -140,7 +133,7 @@ void measuring_pass(PassState& s) {
 
 // Pass 4: the control lines with their offset fields.
 void rewriting_pass(PassState& s) {
-    ProgressRow progress(writing_label());
+    ProgressRow progress(pass_texts().writing);
     InputLines work(work_channel);
     OutputLines target(target_channel, names().line_terminator);
     for (s.line_counter = 1; s.line_counter <= s.control_line_count; ++s.line_counter) {
@@ -154,13 +147,13 @@ void rewriting_pass(PassState& s) {
 
 // Pass 5: the separator and screen lines up to the last block's end, long ones warned about.
 void copying_pass(PassState& s) {
-    ProgressRow progress(writing_label());
+    ProgressRow progress(pass_texts().writing);
     InputLines work(work_channel);
     OutputLines target(target_channel, names().line_terminator);
     while (s.last_carried_line >= s.line_counter) {
         progress.print(s.line_counter);
         std::string_view line = work.next_line();
-        if (line.size() > ScreenModel::width) print_plain_line(long_line_warning());
+        if (line.size() > ScreenModel::width) print_plain_line(pass_texts().long_line_warning);
         target.write_read_line(line);
         // The last carried line may be 32767; the counter must not pass it.
         if (s.line_counter == s.last_carried_line) break;
