@@ -31,11 +31,16 @@ class StreamForm {
     /// Readies the room for write_row_within: rows are taken while no more than `limit` bytes
     /// are pending.
     void reserve_rows(std::size_t limit) {
-        if (room_.size() < limit + row_copy + 2) room_.resize(limit + row_copy + 2);
+        // With room for the usual items past the limit too, after which the text is sent: the
+        // room then never grows, and the memory stays as it is.
+        if (room_.size() < limit + item_headroom) room_.resize(limit + item_headroom);
         row_limit_ = limit;
     }
     /// The bytes write_row_within copies whole: a row's buffer must be readable so far.
     static constexpr std::size_t row_copy = 32;
+    /// Room kept by reserve_rows past its limit.
+    static constexpr std::size_t item_headroom = 4096;
+    static_assert(item_headroom >= row_copy + 2);
     /// write_plain_items for the usual progress row, of at most row_copy bytes: the two items
     /// written together, on a new line first when neither fits the rest of this one, while the
     /// pending bytes stay within the limit of reserve_rows; false, with nothing written,
