@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,28 @@ namespace textio {
 /// Redirected text waits while it is no more than this: a file or a pipe takes it in writes of
 /// about this size. Never held across a prompt or a key wait, nor past the program's end.
 inline constexpr std::size_t redirected_hold = 65536;
+
+/// Bytes kept for composing: grown and never shrunk, and not filled when made, so that room kept
+/// for a large hold costs nothing until it is written to.
+class ComposeRoom {
+  public:
+    char* data() { return bytes_.get(); }
+    const char* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    char& operator[](std::size_t at) { return bytes_[at]; }
+    /// At least `size` bytes, the first `keep` of them kept.
+    void grow_to(std::size_t size, std::size_t keep) {
+        if (size <= size_) return;
+        std::unique_ptr<char[]> bigger(new char[size]);
+        if (keep != 0) std::memcpy(bigger.get(), bytes_.get(), keep);
+        bytes_ = std::move(bigger);
+        size_ = size;
+    }
+
+  private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
 
 /// Composes the redirected output and counts its column; nothing wraps.
 class StreamForm {
@@ -33,7 +56,7 @@ class StreamForm {
     void reserve_rows(std::size_t limit) {
         // With room for the usual items past the limit too, after which the text is sent: the
         // room then never grows, and the memory stays as it is.
-        if (room_.size() < limit + item_headroom) room_.resize(limit + item_headroom);
+        room_.grow_to(limit + item_headroom, pending_size_);
         row_limit_ = limit;
     }
     /// The bytes write_row_within copies whole: a row's buffer must be readable so far.
@@ -105,7 +128,7 @@ class StreamForm {
         pending_size_ += bytes.size();
     }
     void grow(std::size_t more);
-    std::string room_;  // the pending bytes are its first pending_size_ bytes
+    ComposeRoom room_;  // the pending bytes are its first pending_size_ bytes
     std::size_t pending_size_ = 0;
     int column_ = 1;
     // No row is taken by write_row_within beyond this many pending bytes; none before
