@@ -5,30 +5,43 @@ JOBS ?= $(shell nproc)
 
 .PHONY: all deps build run test install package asan-test fuzz bench valgrind clean
 
+# `make` builds the programs (and the library), no test: a build folder made here is configured
+# without the tests, which `make test` adds; one configured already keeps its setting.
+# BUILD and PREFIX are quoted wherever used: a folder's name may hold blanks.
+CONFIGURE = cmake -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+FRESH = $$([ -f "$(BUILD)/CMakeCache.txt" ] || echo -DVELPANEL_TESTS=OFF)
+
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+build:
+	@scripts/install-deps.sh build
+	@$(CONFIGURE) $(FRESH) >/dev/null
+	@cmake --build "$(BUILD)" -j $(JOBS) --target installed
 
 run: build
-	@scripts/run-sample.sh $(BUILD)/velpanel
+	@scripts/run-sample.sh "$(BUILD)/velpanel"
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test: deps
+	@$(CONFIGURE) -DVELPANEL_TESTS=ON >/dev/null
+	@cmake --build "$(BUILD)" -j $(JOBS)
+	ctest --test-dir "$(BUILD)" --output-on-failure -j $(JOBS)
 
 # Installs the commands, manual pages, docs and library below PREFIX; a DESTDIR given is put
-# before it (staged installs).
+# before it (staged installs). Builds only what it installs.
 PREFIX ?= /usr/local
 install: build
-	cmake --install $(BUILD) --prefix "$(PREFIX)"
+	cmake --install "$(BUILD)" --prefix "$(PREFIX)"
 
-# The Debian package, written into $(BUILD)/: velpanel_<version>-1_<architecture>.deb.
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian packages, written into $(BUILD)/: velpanel_<version>-1_<architecture>.deb and
+# velpanel-dev_<version>-1_<architecture>.deb.
+package:
+	@scripts/install-deps.sh package
+	@$(CONFIGURE) $(FRESH) >/dev/null
+	@cmake --build "$(BUILD)" -j $(JOBS) --target installed
+	cd "$(BUILD)" && cpack -G DEB
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps
@@ -60,9 +73,9 @@ fuzz: deps
 BENCH_ROUNDS ?= 21
 bench: build
 	@scripts/install-deps.sh valgrind
-	@cmake --build $(BUILD) --target bench block_floor vsf_bench -j $(JOBS)
-	@$(BUILD)/bench/bench $(BUILD)/velpanel $(BUILD)/bench/block_floor $(BENCH_ROUNDS)
-	@$(BUILD)/bench/vsf_bench $(BUILD)/velpanel $(BUILD)/vsf
+	@cmake --build "$(BUILD)" --target bench block_floor vsf_bench -j $(JOBS)
+	@"$(BUILD)/bench/bench" "$(BUILD)/velpanel" "$(BUILD)/bench/block_floor" $(BENCH_ROUNDS)
+	@"$(BUILD)/bench/vsf_bench" "$(BUILD)/velpanel" "$(BUILD)/vsf"
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz build-valgrind
+	rm -rf "$(BUILD)" build-asan build-fuzz build-valgrind

@@ -2,12 +2,9 @@
 // screens uses the companion library, without the console.
 //
 //   find_screen MENU.VSF help
-#include <iostream>
+#include <velpanel/vsf.h>
 
-#include "vsf/error.h"
-#include "vsf/file.h"
-#include "vsf/index.h"
-#include "vsf/screen.h"
+#include <iostream>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -22,7 +19,7 @@ int main(int argc, char** argv) {
             std::cerr << argv[1] << ": no screen named " << argv[2] << '\n';
             return 1;
         }
-        vsf::read_screen(file, *screen, [](const std::string& line) { std::cout << line << '\n'; });
+        for (const std::string& line : vsf::read_screen(file, *screen)) std::cout << line << '\n';
     } catch (const vsf::Error& error) {
         std::cerr << argv[1] << ": " << error.what() << '\n';
         return 2;

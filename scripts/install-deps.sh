@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when they are missing.
-# Usage: scripts/install-deps.sh [package...]   (default: what `make test` needs)
+# Usage: scripts/install-deps.sh [build|package|package...]
+#   (none: what `make test` needs; build: what `make` and `make install` need, no test tool;
+#    package: what `make package` needs)
 set -euo pipefail
+build=(cmake g++ make libcli11-dev nlohmann-json3-dev)
+# dpkg-shlibdeps finds the Depends, and it needs file.
+package=("${build[@]}" dpkg-dev file)
 packages=("$@")
 if [ ${#packages[@]} -eq 0 ]; then
-    packages=(cmake g++ make libgtest-dev tmux python3 libcli11-dev nlohmann-json3-dev dpkg-dev file
-              man-db mandoc)
+    # The tests: GoogleTest, the terminal's (tmux, python3), the manual pages' (man-db, mandoc),
+    # the package's (lintian) and the installed library's consumers (pkg-config).
+    packages=("${package[@]}" libgtest-dev tmux python3 man-db mandoc lintian pkg-config)
+elif [ "$*" = build ]; then
+    packages=("${build[@]}")
+elif [ "$*" = package ]; then
+    packages=("${package[@]}")
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "converter/control_line.h"
 #include "converter/fatal_conversion.h"
 #include "converter/variables.h"
 #include "textio/console/console.h"
@@ -11,11 +10,13 @@
 #include "textio/files/channel_files.h"
 #include "textio/files/channels.h"
 #include "textio/text/numbers.h"
+#include "textio/text/screen_format.h"
 #include "textio/text/strings.h"
 
 namespace converter {
 
 using namespace textio;
+using namespace textio::screen_format;
 
 namespace {
 
@@ -119,7 +120,7 @@ void measuring_pass(PassState& s) {
     InputLines work(work_channel);
     for (std::int16_t index = 1; index <= s.control_line_count; ++index) {
         s.screen_position[index] = position(work_channel);
-        s.offset_growth = add32(s.offset_growth, 7);
+        s.offset_growth = add32(s.offset_growth, rewrite_growth);
         measure_block(s, index, progress, work);
         if (!work.at_end() && index < s.control_line_count) {
             s.line_counter = add16(s.line_counter, 1);
@@ -153,7 +154,7 @@ void copying_pass(PassState& s) {
     while (s.last_carried_line >= s.line_counter) {
         progress.print(s.line_counter);
         std::string_view line = work.next_line();
-        if (line.size() > ScreenModel::width) print_plain_line(pass_texts().long_line_warning);
+        if (line.size() > long_line_column) print_plain_line(pass_texts().long_line_warning);
         target.write_read_line(line);
         // The last carried line may be 32767; the counter must not pass it.
         if (s.line_counter == s.last_carried_line) break;

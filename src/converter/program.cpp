@@ -80,6 +80,9 @@ void open_and_convert() {
     const Names& n = names();
     open_input(n.directory_prefix + n.file_name, source_channel);
     open_output(n.directory_prefix + n.target_name, target_channel);
+    // Killed half-way (a closed window, SIGTERM), the run leaves an empty target, as a failed
+    // conversion does, never one that looks whole.
+    empty_on_signal(target_channel);
     open_output(work_file_name(), work_channel);
     detect_line_terminator();
     print_line();
@@ -128,7 +131,7 @@ std::int32_t step_after(std::int32_t step) {
 // The error trap: a missing stale work file is no error, a missing source asks again, and
 // everything else is fatal.
 ResumePoint error_trap() {
-    std::uint16_t number = error_number();
+    ErrorNumber number = error_number();
     std::int32_t step = error_step();
     if (number == error::file_not_found && step == stale_work_file_step) return resume_next();
     if ((number == error::file_not_found || number == error::bad_file_name) &&

@@ -16,7 +16,6 @@ enum Step : std::int32_t {
     name_step = 10,
     stale_work_file_step = 20,
     conversion_step = 21,
-    first_code_step = 1100,
     centre_column_step = 1600,
 };
 
@@ -24,9 +23,6 @@ enum Step : std::int32_t {
 constexpr int source_channel = 1;
 constexpr int target_channel = 2;
 constexpr int work_channel = 3;
-
-/// The most control lines, and so screens, that a screen file may declare.
-constexpr std::int16_t max_control_lines = 1000;
 
 /// Names and the line terminator, from the entered name to the completion.
 struct Names {

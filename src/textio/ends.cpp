@@ -1,5 +1,8 @@
 #include "textio/ends.h"
 
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
 
 #include "textio/console/console.h"
@@ -11,21 +14,23 @@ namespace textio {
 
 namespace {
 
-// Set by the program at its start; the report names it.
-const char* module_name = "";
-
-// Set once any report has been written, so the exit status tells that something failed.
-bool reported = false;
+struct EndsState {
+    // Set by the program at its start; the report names it.
+    const char* module_name = "";
+    // Set once any report has been written, so the exit status tells that something failed.
+    bool reported = false;
+};
+EndsState the_ends;
 
 void write_report(const RuntimeError& error) {
     console_end_line();
     std::string line = error_message(error.number());
     line += " in line " + std::to_string(error.step()) + " of ";
-    line += std::string("module ") + module_name;
+    line += std::string("module ") + the_ends.module_name;
     line += " at address " + format_call_site(error.site());
     console_write(line);
     console_end_line();
-    reported = true;
+    the_ends.reported = true;
 }
 
 // The files are closed first, so that no other run takes over the directory while their last
@@ -35,9 +40,23 @@ void run_end_actions_reporting() {
     unlock_directory();
 }
 
+// After everything else, so that it is the last line a script's log shows.
+void tell_transcript_lost(int error) {
+    std::string line = "velpanel: transcript not written: ";
+    line += std::strerror(error);
+    line += '\n';
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+}
+
 [[noreturn]] void leave(ExitStatus status) {
     console_restore();
-    if (reported && status == ExitStatus::success) status = ExitStatus::fatal_error;
+    if (the_ends.reported && status == ExitStatus::success) status = ExitStatus::fatal_error;
+    // The target may be whole, but a run whose transcript was lost is no clean run.
+    if (int error = transcript_error()) {
+        tell_transcript_lost(error);
+        if (status == ExitStatus::success) status = ExitStatus::fatal_error;
+    }
     throw ProgramExit{status};
 }
 
@@ -62,7 +81,7 @@ void end_program(ExitStatus status) {
     stop_trapping();
     run_end_actions_reporting();
     // A failure while the files were closed has been reported; its user still gets the key wait.
-    if (reported) end_sequence(ExitStatus::fatal_error);
+    if (the_ends.reported) end_sequence(ExitStatus::fatal_error);
     leave(status);
 }
 
@@ -77,11 +96,11 @@ void end_after_break() {
 }
 
 void set_module_name(const char* name) {
-    module_name = name;
+    the_ends.module_name = name;
 }
 
 void clear_reports() {
-    reported = false;
+    the_ends.reported = false;
 }
 
 }  // namespace textio

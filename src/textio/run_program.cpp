@@ -1,7 +1,9 @@
 #include "textio/run_program.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <string>
@@ -58,6 +60,21 @@ int run_to_an_end(void (*program)()) {
     }
 }
 
+// A standard stream closed by the caller (`velpanel x.scr >&-`) would hand its number to the
+// first file opened, and the transcript would be written into that file. Each gets /dev/null
+// in its place: read-only for output, so that every write still fails and the loss is told.
+void hold_standard_streams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int flags = fd == STDERR_FILENO ? O_WRONLY : O_RDONLY;
+        int null = open("/dev/null", flags);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+}
+
 }  // namespace
 
 int run_started_program(void (*program)(), const char* module) {
@@ -74,6 +91,7 @@ int run_started_program(void (*program)(), const char* module) {
 }
 
 int run_program(int argc, char** argv, void (*program)(), const char* module) {
+    hold_standard_streams();
     take_working_directory();
     try {
         console_start(argc, argv);

@@ -11,6 +11,14 @@ int run_program(int argc, char** argv, void (*program)(), const char* module);
 /// Runs the program on a console that is already started; returns its exit status.
 int run_started_program(void (*program)(), const char* module);
 
+/// Process-wide state, one idiom throughout: each module keeps its state as one object in its
+/// source file's unnamed namespace (`the_trap`, `the_console`, `the_calls`, ...), and a header
+/// exposes it only through an accessor where other modules must reach it (`console_state()`,
+/// `host::system_calls()`, `converter::names()`). Two kinds stand apart for a reason: what a
+/// signal handler sets is a `volatile std::sig_atomic_t` flag of its own, and the call-site
+/// scope (`site_state` in core/errors.h) lives in its header because every public operation
+/// opens one inline. reset_library below puts all of it back as a new process finds it.
+///
 /// The library as a new process finds it, so that one process can run the program again (the
 /// tests and the fuzzers do): no directory locked, no channel open (nothing written out), no end
 /// action, the trap disarmed with nothing pending, step 0, nothing reported. The console is

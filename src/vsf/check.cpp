@@ -3,17 +3,19 @@
 #include <algorithm>
 
 #include "vsf/index.h"
+#include "vsf/line_cursor.h"
+#include "vsf/wording.h"
 
 namespace vsf {
 
 namespace {
 
 std::string label(const Screen& screen) {
-    return "screen " + std::to_string(screen.number) + " (" + screen.fields.name + ")";
+    return screen_label(screen.number, screen.fields.name);
 }
 
-const char* ending_name(textio::LineEnd ending) {
-    return ending == textio::LineEnd::cr_lf ? "CRLF" : "CR";
+textio::LineEnd line_end_of(Terminator terminator) {
+    return terminator == Terminator::cr_lf ? textio::LineEnd::cr_lf : textio::LineEnd::cr;
 }
 
 class Checker {
@@ -53,15 +55,14 @@ class Checker {
     }
 
     void check_line_end() {
-        textio::LineEnd expected =
-            index_.line_end == Terminator::cr_lf ? textio::LineEnd::cr_lf : textio::LineEnd::cr;
+        textio::LineEnd expected = line_end_of(index_.line_end);
         if (line_.ending == expected) return;
         if (line_.ending == textio::LineEnd::none) {
             if (line_.end == file_.size()) add(line_.number, "last line without a line terminator");
             return;
         }
-        add(line_.number, std::string("line ends in ") + ending_name(line_.ending) +
-                              ", the first line in " + terminator_name(index_.line_end));
+        add(line_.number, std::string("line ends in ") + line_end_words(line_.ending) +
+                              ", the first line in " + line_end_words(expected));
     }
 
     void check_index() {
@@ -97,7 +98,7 @@ class Checker {
     void check_blocks() {
         const std::vector<Screen>& screens = index_.screens;
         for (std::size_t s = 0; s < screens.size(); ++s) {
-            check_offset(screens[s], cursor_.position() + 1);
+            check_offset(screens[s], cursor_.position());
             int found = 0;
             while (found < *screens[s].lines && take()) ++found;
             if (found < *screens[s].lines) {
@@ -116,10 +117,11 @@ class Checker {
     }
 
     void check_offset(const Screen& screen, std::int64_t start) {
-        if (!screen.fields.has_offset || screen.fields.offset == start) return;
-        add(screen.line_number, "offset " + std::to_string(screen.fields.offset) + " of " +
+        if (!screen.fields.has_offset || screen.fields.start == start) return;
+        // Shown as the field and the byte count from 1, as the field counts.
+        add(screen.line_number, "offset " + std::to_string(screen.fields.start + 1) + " of " +
                                     label(screen) + " does not point at its first line, which " +
-                                    "starts at byte " + std::to_string(start));
+                                    "starts at byte " + std::to_string(start + 1));
     }
 
     void note_extra_line() {

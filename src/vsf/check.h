@@ -5,15 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "vsf/file.h"
+#include "file.h"
 
 namespace vsf {
 
 struct Problem {
     std::int64_t line = 0;
     std::string message;
-    bool operator==(const Problem&) const = default;
 };
+
+// Written out rather than defaulted: the public headers are C++17.
+inline bool operator==(const Problem& a, const Problem& b) {
+    return a.line == b.line && a.message == b.message;
+}
+inline bool operator!=(const Problem& a, const Problem& b) {
+    return !(a == b);
+}
 
 /// Every problem found, in line order; none for a file velpanel wrote. Reads the file once
 /// after its index, a line at a time.

@@ -1,6 +1,7 @@
 #include "vsf/extract.h"
 
 #include "vsf/index.h"
+#include "vsf/line_cursor.h"
 
 namespace vsf {
 

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "vsf/file.h"
+#include "file.h"
 
 namespace vsf {
 

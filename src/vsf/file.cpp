@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "textio/core/errors.h"
 #include "vsf/error.h"
+#include "vsf/line_cursor.h"
 
 namespace vsf {
 
@@ -37,8 +39,21 @@ File::File(const std::string& path) : path_(path) {
     size_ = info.st_size;
 }
 
+File::File(File&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+        size_ = other.size_;
+    }
+    return *this;
+}
+
 File::~File() {
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::size_t File::read_at(std::int64_t offset, unsigned char* into, std::size_t capacity) const {

@@ -17,8 +17,16 @@ struct Finding {
     Severity severity = Severity::error;
     std::string message;
     std::string hint;  ///< empty when none helps
-    bool operator==(const Finding&) const = default;
 };
+
+// Written out rather than defaulted: the public headers are C++17.
+inline bool operator==(const Finding& a, const Finding& b) {
+    return a.line == b.line && a.severity == b.severity && a.message == b.message &&
+           a.hint == b.hint;
+}
+inline bool operator!=(const Finding& a, const Finding& b) {
+    return !(a == b);
+}
 
 /// Collects findings as the passes meet them.
 class Findings {

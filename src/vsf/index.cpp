@@ -1,23 +1,16 @@
 #include "vsf/index.h"
 
 #include "textio/core/errors.h"
-#include "textio/text/numbers.h"
-#include "textio/text/text_value.h"
+#include "textio/text/screen_format.h"
+#include "vsf/line_cursor.h"
 
 namespace vsf {
 
 namespace {
 
-constexpr std::size_t offset_digits = 6;
+namespace format = textio::screen_format;
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::size_t digit_run_end(std::string_view text, std::size_t from) {
-    while (from < text.size() && is_digit(text[from])) ++from;
-    return from;
-}
+static_assert(max_screens == format::max_control_lines);
 
 }  // namespace
 
@@ -35,27 +28,20 @@ ControlFields split_control_line(std::string_view line) {
     fields.name =
         std::string(line.substr(1, comma == std::string_view::npos ? line.npos : comma - 1));
     fields.control_line = std::string(line);
-    if (comma == std::string_view::npos) return fields;
-    std::size_t run_end = digit_run_end(line, comma + 1);
-    std::size_t field_end = run_end + 1 + offset_digits;
-    // Exactly six digits: a seventh would belong to no field conversion writes.
-    if (run_end >= line.size() || line[run_end] != ',' || line.size() < field_end ||
-        digit_run_end(line, run_end + 1) != field_end) {
-        return fields;
-    }
+    std::optional<format::OffsetField> field = format::find_offset_field(line);
+    if (!field) return fields;
     fields.has_offset = true;
-    fields.offset = std::stoi(std::string(line.substr(run_end + 1, offset_digits)));
-    fields.control_line =
-        std::string(line.substr(0, run_end)) + std::string(line.substr(field_end));
+    fields.start = std::int64_t{field->offset} - 1;
+    fields.control_line = std::string(line.substr(0, field->digit_run_end)) +
+                          std::string(line.substr(field->field_end));
     return fields;
 }
 
 std::optional<std::int16_t> declared_length(std::string_view control_line) {
-    std::size_t comma = control_line.find(',');
-    std::string_view length_text =
-        comma == std::string_view::npos ? std::string_view() : control_line.substr(comma + 1);
+    std::int16_t comma = format::comma_position(control_line);
+    if (comma == 0) return 0;
     try {
-        return textio::to_integer(textio::text_value(textio::Text(length_text)));
+        return format::declared_length(control_line, comma);
     } catch (const textio::RuntimeError&) {
         return std::nullopt;
     }

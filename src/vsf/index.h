@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "vsf/file.h"
+#include "file.h"
 
 namespace vsf {
 
 /// The file's one line terminator, told from its first line.
 enum class Terminator { cr_lf, cr };
 
-/// "CRLF" or "CR".
+/// "CRLF" or "CR": the line end as `vsf list --json` gives it (messages write "CR LF").
 const char* terminator_name(Terminator terminator);
 std::string_view terminator_bytes(Terminator terminator);
 
@@ -27,7 +27,9 @@ struct ControlFields {
     std::string name;          ///< between "!" and the first comma
     std::string control_line;  ///< head, digit run and rest: the line as the screen file held it
     bool has_offset = false;
-    std::int32_t offset = 0;  ///< 1-based byte position of the screen's first line
+    /// 0-based byte position of the screen's first line: the offset field's value (which counts
+    /// from 1) less one; -1 for a field of 000000, which points at no byte.
+    std::int64_t start = -1;
 };
 ControlFields split_control_line(std::string_view line);
 
@@ -35,12 +37,15 @@ ControlFields split_control_line(std::string_view line);
 /// when its value does not fit 16 bits (or is none a number can be made of).
 std::optional<std::int16_t> declared_length(std::string_view control_line);
 
-/// One entry of the index.
+/// One entry of the index: plain members, with short names for what a reader needs most.
 struct Screen {
     int number = 0;                ///< from 1
     std::int64_t line_number = 0;  ///< of its control line
     ControlFields fields;
     std::optional<std::int16_t> lines;  ///< the declared length
+
+    /// Between "!" and the first comma of its control line.
+    const std::string& name() const { return fields.name; }
 };
 
 struct Index {
@@ -53,9 +58,6 @@ struct Index {
     /// The line of the control line past the most a file may have; 0 when there is none.
     std::int64_t excess_line = 0;
 };
-
-/// The terminator the converter tells from this first line.
-Terminator terminator_of_first_line(const File& file, const Line& first);
 
 /// Reads the control lines at the top of the file; reads no further.
 Index read_index(const File& file);

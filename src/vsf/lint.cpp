@@ -6,14 +6,15 @@
 #include "textio/core/errors.h"
 #include "textio/text/text.h"
 #include "vsf/index.h"
+#include "vsf/wording.h"
 #include "vsf/work_file.h"
 
 namespace vsf {
 
 namespace {
 
-constexpr std::int64_t largest_offset = 999999;
-constexpr std::size_t longest_carried_line = 80;
+using textio::screen_format::largest_offset;
+constexpr std::size_t longest_carried_line = textio::screen_format::long_line_column;
 
 struct ControlLine {
     std::int64_t line = 0;
@@ -38,7 +39,7 @@ std::string quoted(std::string_view text) {
 }
 
 std::string label(std::size_t number, const ControlLine& control) {
-    return "screen " + std::to_string(number) + " (" + control.name + ")";
+    return screen_label(static_cast<std::int64_t>(number), control.name);
 }
 
 // The converter's passes 2 to 5 over the work file.
@@ -126,7 +127,8 @@ class Linter {
         if (control.dropped_blanks > 0) {
             findings_.warning(number_, "the length text begins with blanks, which are dropped");
         }
-        control.rewritten_size = line_.size() - control.dropped_blanks + 7;
+        control.rewritten_size =
+            line_.size() - control.dropped_blanks + textio::screen_format::rewrite_growth;
         controls_.push_back(control);
     }
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "vsf/file.h"
-#include "vsf/finding.h"
+#include "file.h"
+#include "finding.h"
 
 namespace vsf {
 

@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "vsf/error.h"
+#include "vsf/line_cursor.h"
+#include "vsf/wording.h"
 
 namespace vsf {
 
@@ -24,8 +26,8 @@ std::optional<int> number_of(std::string_view text) {
     return std::stoi(std::string(text));
 }
 
-std::string screen_label(const Screen& screen) {
-    return "screen " + std::to_string(screen.number) + " (" + screen.fields.name + ")";
+std::string label(const Screen& screen) {
+    return screen_label(screen.number, screen.fields.name);
 }
 
 }  // namespace
@@ -44,21 +46,27 @@ const Screen* find_screen(const Index& index, std::string_view number_or_name) {
 
 void read_screen(const File& file, const Screen& screen,
                  const std::function<void(const std::string&)>& take) {
-    if (!screen.fields.has_offset || screen.fields.offset < 1) {
-        throw Error(screen_label(screen) + " has no offset field");
+    if (!screen.fields.has_offset || screen.fields.start < 0) {
+        throw Error(label(screen) + " has no offset field");
     }
     if (!screen.lines || *screen.lines < 1) {
-        throw Error(screen_label(screen) + " has no valid length");
+        throw Error(label(screen) + " has no valid length");
     }
-    LineCursor cursor(file, screen.fields.offset - 1);
+    LineCursor cursor(file, screen.fields.start);
     Line line;
     for (int count = 0; count < *screen.lines; ++count) {
         if (!cursor.next(line)) {
-            throw Error(screen_label(screen) + " ends after " + std::to_string(count) + " of its " +
+            throw Error(label(screen) + " ends after " + std::to_string(count) + " of its " +
                         std::to_string(*screen.lines) + " lines");
         }
         take(line.text);
     }
+}
+
+std::vector<std::string> read_screen(const File& file, const Screen& screen) {
+    std::vector<std::string> lines;
+    read_screen(file, screen, [&](const std::string& line) { lines.push_back(line); });
+    return lines;
 }
 
 }  // namespace vsf

@@ -5,9 +5,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "vsf/file.h"
-#include "vsf/index.h"
+#include "file.h"
+#include "index.h"
 
 namespace vsf {
 
@@ -19,5 +20,8 @@ const Screen* find_screen(const Index& index, std::string_view number_or_name);
 /// length, or one that the file ends inside, throws vsf::Error (after the lines it has).
 void read_screen(const File& file, const Screen& screen,
                  const std::function<void(const std::string&)>& take);
+
+/// The lines of the screen, in order; throws as the form above does.
+std::vector<std::string> read_screen(const File& file, const Screen& screen);
 
 }  // namespace vsf

@@ -5,6 +5,7 @@
 
 #include "textio/text/text.h"
 #include "vsf/error.h"
+#include "vsf/wording.h"
 
 namespace vsf {
 
@@ -12,10 +13,6 @@ namespace {
 
 std::size_t terminator_length(textio::LineEnd ending) {
     return ending == textio::LineEnd::cr_lf ? 2 : ending == textio::LineEnd::cr ? 1 : 0;
-}
-
-const char* ending_text(textio::LineEnd ending) {
-    return ending == textio::LineEnd::cr_lf ? "CR LF" : "CR";
 }
 
 std::string plural(std::int64_t count, const char* one) {
@@ -92,9 +89,9 @@ void WorkFile::note_line(const Line& line) {
     textio::LineEnd expected =
         terminator_ == Terminator::cr_lf ? textio::LineEnd::cr_lf : textio::LineEnd::cr;
     if (line.ending != textio::LineEnd::none && line.ending != expected) {
-        findings_.warning(line.number, std::string("line ends in ") + ending_text(line.ending) +
-                                           ", the first line in " + ending_text(expected) +
-                                           ": every line gets " + ending_text(expected));
+        findings_.warning(line.number, std::string("line ends in ") + line_end_words(line.ending) +
+                                           ", the first line in " + line_end_words(expected) +
+                                           ": every line gets " + line_end_words(expected));
     }
 }
 

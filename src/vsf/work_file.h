@@ -7,14 +7,16 @@
 #include <cstdint>
 
 #include "textio/files/line_reader.h"
+#include "textio/text/screen_format.h"
 #include "vsf/file.h"
+#include "vsf/line_cursor.h"
 #include "vsf/finding.h"
 #include "vsf/index.h"
 
 namespace vsf {
 
 /// The most lines a screen file may have.
-inline constexpr std::int64_t max_lines = 32767;
+inline constexpr std::int64_t max_lines = textio::screen_format::max_lines;
 
 class WorkFile final : public textio::BlockSource {
   public:

@@ -10,13 +10,16 @@ import os
 import sys
 import unittest
 
-from installed import (MANUAL_PAGES, Scratch, check_target, convert_sample,
-                       example_finds_a_screen, files_below, read_manual, run)
+from installed import (ALL_MANUAL_PAGES, Scratch, check_target, convert_sample,
+                       example_builds_every_way, files_below, headers_compile_alone,
+                       main_header_brings_them_all, read_manual, run)
 
 BUILD = os.path.abspath(sys.argv.pop(1))
 WITH_VSF = sys.argv.pop(1) == "1"
 WITH_EXAMPLE = sys.argv.pop(1) == "1"
 CONSUMER_FLAGS = sys.argv.pop(1) if len(sys.argv) > 1 else ""
+# vsf's page comes with vsf.
+MANUAL_PAGES = [name for name in ALL_MANUAL_PAGES if WITH_VSF or name != "vsf"]
 
 VELPANEL_FILES = {
     "bin/velpanel",
@@ -27,7 +30,8 @@ VELPANEL_FILES = {
 PAGE_FILES = {"share/man/man1/%s.1" % name for name in MANUAL_PAGES}
 VSF_FILES = {"bin/vsf", "lib/velpanel/libvsf.a", "lib/velpanel/libtextio_files.a",
              "lib/velpanel/libtextio_text.a", "lib/velpanel/libtextio_core.a",
-             "lib/cmake/velpanel/velpanelConfig.cmake"}
+             "lib/cmake/velpanel/velpanelConfig.cmake", "lib/pkgconfig/velpanel.pc",
+             "include/velpanel/vsf.h", "include/velpanel/vsf/file.h"}
 
 
 def install(prefix, destdir=None):
@@ -37,7 +41,7 @@ def install(prefix, destdir=None):
         env["DESTDIR"] = destdir
     run(["cmake", "--install", BUILD, "--prefix", prefix], env=env)
     with open(os.path.join(BUILD, "install_manifest.txt")) as manifest:
-        return manifest.read().split()
+        return manifest.read().splitlines()
 
 
 class InstallTest(unittest.TestCase):
@@ -61,6 +65,9 @@ class InstallTest(unittest.TestCase):
     def test_installs_the_commands_pages_and_docs(self):
         expected = VELPANEL_FILES | PAGE_FILES | (VSF_FILES if WITH_VSF else set())
         self.assertEqual(expected - self.installed, set())
+        if not WITH_VSF:
+            self.assertEqual([p for p in self.installed if "vsf" in p.split("/")[-1].lower()
+                              and not p.startswith("share/doc/")], [])
 
     def test_destdir_is_put_before_the_prefix(self):
         destdir = self.scratch.join("staging")
@@ -86,9 +93,18 @@ class InstallTest(unittest.TestCase):
         return convert_sample(self, os.path.join(self.prefix, "bin", "velpanel"), docdir,
                               self.scratch.join(folder))
 
+    @unittest.skipUnless(WITH_VSF, "the companion vsf is not built")
+    def test_installed_headers_compile_alone(self):
+        headers_compile_alone(self, os.path.join(self.prefix, "include"), self.scratch.join("units"))
+
+    @unittest.skipUnless(WITH_VSF, "the companion vsf is not built")
+    def test_one_header_brings_the_public_ones_only(self):
+        main_header_brings_them_all(self, os.path.join(self.prefix, "include"))
+
     @unittest.skipUnless(WITH_EXAMPLE, "the companion vsf has no example program yet")
     def test_example_builds_against_the_installed_package(self):
-        example_finds_a_screen(self, self.prefix, self.scratch.join("consumer"), CONSUMER_FLAGS)
+        example_builds_every_way(self, self.prefix, self.scratch.join("consumers"), CONSUMER_FLAGS,
+                                 os.path.join(self.prefix, "lib", "pkgconfig"))
 
 
 if __name__ == "__main__":

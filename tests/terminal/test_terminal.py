@@ -33,12 +33,14 @@ class Pane:
     """One tmux server with one pane running velpanel under a small shell wrapper that records
     the terminal settings before and after, and the exit status."""
 
-    def __init__(self, width=80, height=25, args=(), files=None, env="", raw=False):
+    def __init__(self, width=80, height=25, args=(), files=None, env="", raw=False,
+                 wrapped=True):
         """`env` goes before the command (such as "TERM=dumb" or "env -u TERM"); with `raw`
-        every byte the program sends to the terminal is kept in raw.bin."""
+        every byte the program sends to the terminal is kept in raw.bin; without `wrapped` the
+        program runs without VELPANEL_WRAPPER (job control, which valgrind does not follow)."""
         self.make_scratch(files)
         quoted = " ".join("'%s'" % a for a in args)
-        wrapper = os.environ.get("VELPANEL_WRAPPER", "")
+        wrapper = os.environ.get("VELPANEL_WRAPPER", "") if wrapped else ""
         # The program starts once the pipe that keeps its bytes is attached.
         gate = "while [ ! -e go ]; do sleep 0.02; done; " if raw else ""
         script = (
@@ -149,6 +151,11 @@ def sample():
 def process_state(pid):
     with open("/proc/%d/stat" % pid) as f:
         return f.read().rsplit(")", 1)[1].split()[0]
+
+
+def children_of(pid):
+    return subprocess.run(["pgrep", "-P", str(pid)], capture_output=True,
+                          text=True).stdout.split()
 
 
 def wait_until(condition, what, timeout=30):
@@ -282,6 +289,25 @@ class TerminalTest(unittest.TestCase):
                 self.assertEqual(p.status(), 128 + number)
                 self.assertTrue(p.settings_unchanged())
                 self.assertEqual(p.read("slow.scr"), source)
+
+    def test_signals_while_writing_leave_an_empty_target(self):
+        source = b"!A,30000\r\n--\r\n" + (b"x" * 2000 + b"\r\n") * 30000
+        for signal_name, number in (("TERM", 15), ("HUP", 1)):
+            with self.subTest(signal_name):
+                p = self.pane(args=["slow.scr"], files={"slow.scr": source})
+                target = os.path.join(p.dir, "SLOW.VSF")
+                # The target grows only while "Writing line" counts, a short while: looked at
+                # often.
+                deadline = time.time() + 60
+                while not (os.path.exists(target) and os.path.getsize(target) > 0):
+                    self.assertLess(time.time(), deadline, "the target's first bytes")
+                    time.sleep(0.001)
+                subprocess.run(["kill", "-" + signal_name, str(p.program_pid())], check=True)
+                self.assertEqual(p.status(), 128 + number)
+                self.assertEqual(os.path.getsize(target), 0)
+                self.assertTrue(os.path.exists(os.path.join(p.dir, "VELPANEL.TMP")))
+                self.assertEqual(p.read("slow.scr"), source)
+                self.assertTrue(p.settings_unchanged())
 
     def test_small_windows_show_the_outcome(self):
         bad = b"!A,X\r\n--\r\n"
@@ -432,6 +458,99 @@ class TerminalTest(unittest.TestCase):
         s.wait_for(r"^File conversion complete\.\n\$$")
         self.assertEqual(s.read("MENU.VSF")[:14], b"!MAIN,4,000076")
         self.assertTrue(s.settings_unchanged())
+
+    def test_background_prompt_leaves_the_shell_screen_alone_until_fg(self):
+        s = self.shell(files={"menu.scr": sample()})
+        s.run("clear; %s & echo $! > pid.txt" % COMMAND)
+        pid = s.background_pid()
+        wait_until(lambda: process_state(pid) == "T", "the stop before the prompt")
+        s.run("seq 1 30")
+        s.wait_for(r"^30\n+\[1\]\+ +Stopped.*\n\$$")
+        # Nothing drawn: no banner, the whole screen scrolls, row 25 included.
+        self.assertNotIn("VELLANDOR", s.text())
+        self.assertEqual(s.tmux("display-message", "-p", "-t", "t",
+                                "#{scroll_region_upper} #{scroll_region_lower}").split(),
+                         ["0", "24"])
+        self.assertEqual(s.rows()[24], "$")
+        s.run("fg")
+        s.wait_for(re.escape(PROMPT.rstrip()) + "$")
+        self.assertEqual(s.rows()[:5], BANNER)
+        s.keys("menu.scr", literal=True)
+        s.keys("Enter")
+        s.wait_for(r"^File conversion complete\.\n\$$")
+        self.assertEqual(s.read("MENU.VSF")[:14], b"!MAIN,4,000076")
+        self.assertTrue(s.settings_unchanged())
+
+    def test_background_prompt_on_a_dumb_terminal_waits_for_fg_too(self):
+        s = self.shell(files={"menu.scr": sample()})
+        s.run("clear; TERM=dumb %s & echo $! > pid.txt" % COMMAND)
+        pid = s.background_pid()
+        wait_until(lambda: process_state(pid) == "T", "the stop before the prompt")
+        # Not even a blank of the banner moved the shell's cursor.
+        s.run("echo mark")
+        s.wait_for("^mark$")
+        self.assertIn("$ echo mark", s.rows())
+        self.assertNotIn("VELLANDOR", s.text())
+        s.run("fg")
+        s.wait_for(re.escape(PROMPT.rstrip()) + "$")
+        self.assertIn(BANNER[0].strip(), s.text())
+        s.keys("menu.scr", literal=True)
+        s.keys("Enter")
+        s.wait_for(r"^File conversion complete\.\r?\n\$$")
+        self.assertEqual(s.read("MENU.VSF")[:14], b"!MAIN,4,000076")
+        self.assertTrue(s.settings_unchanged())
+
+    def test_under_timeout_the_run_stops_before_drawing(self):
+        # timeout runs the program in a process group of its own, in the background; a name
+        # that does not exist leads to the prompt as well.
+        for args in ([], ["nothere.scr"]):
+            with self.subTest(args=args):
+                p = self.pane(env="timeout 3", args=args, raw=True, wrapped=False)
+                shell = p.tmux("display-message", "-p", "-t", "t", "#{pane_pid}").strip()
+
+                def program_stopped():
+                    # The pane's shell runs timeout, which runs the program.
+                    timeout = children_of(shell)
+                    program = children_of(timeout[0]) if timeout else []
+                    return bool(program) and process_state(int(program[0])) == "T"
+                wait_until(program_stopped, "the stop before the prompt")
+                self.assertEqual(p.status(), 124)
+                # Not a byte reached the terminal, stopped or ended by timeout's SIGTERM.
+                self.assertEqual(p.read("raw.bin"), b"")
+                self.assertTrue(p.settings_unchanged())
+
+    def test_pipe_to_tee_keeps_the_prompt_on_the_screen(self):
+        s = self.shell(files={"menu.scr": sample()})
+        s.run("clear; %s | tee log" % COMMAND)
+        s.wait_for(re.escape(PROMPT.rstrip()) + "$")
+        s.keys("menu.sxx", literal=True)
+        s.keys("Left", "Left")
+        s.keys("cr", literal=True)
+        s.wait_for("^" + re.escape(PROMPT + "menu.scr") + "$")
+        s.keys("Enter")
+        s.wait_for(r"complete\.\n\$$")
+        self.assertEqual(s.read("MENU.VSF")[:14], b"!MAIN,4,000076")
+        log = s.read("log")
+        self.assertTrue(log.startswith(b" " * 19 + b"VELLANDOR"))
+        self.assertIn(PROMPT.encode() + b"\r\n", log)
+        self.assertTrue(s.settings_unchanged())
+
+    def test_linux_console_function_keys_and_split_sequences(self):
+        p = self.pane(files={"menu.scr": sample()}, env="TERM=linux")
+        p.wait_for(re.escape(PROMPT.rstrip()))
+        p.keys("menu.scx", literal=True)
+        # F1 of the Linux console: a key without an action, nothing typed.
+        p.keys("\x1b[[A", literal=True)
+        # Left, split over two reads 300 ms apart, then r over the x.
+        p.keys("\x1b[", literal=True)
+        time.sleep(0.3)
+        p.keys("D", literal=True)
+        p.keys("r", literal=True)
+        p.wait_for("^" + re.escape(PROMPT + "menu.scr") + "$")
+        p.keys("Enter")
+        self.assertEqual(p.status(), 0)
+        self.assertEqual(p.read("MENU.VSF")[:14], b"!MAIN,4,000076")
+        self.assertTrue(p.settings_unchanged())
 
     def test_dumb_terminal_gets_the_stream_form(self):
         transcript = subprocess.run([BINARY], input=b"menu.scr\r", capture_output=True,

@@ -26,7 +26,7 @@ TEST(Ends, ReportStartsOnANewRowAndNamesStepAndAddress) {
         print_text("Reading line:");
         textio::set_step(21);
         textio::SiteScope scope(textio::Where::current());
-        textio::raise_error(62);
+        textio::raise_error(textio::ErrorNumber(62));
     });
     EXPECT_EQ(status, 2);
     EXPECT_TRUE(std::regex_match(
@@ -40,7 +40,7 @@ TEST(Ends, UnprintableErrorAfterAnEmptyLine) {
     int status = status_of([] {
         print_line();
         textio::set_step(8);
-        textio::raise_error(1);
+        textio::raise_error(textio::ErrorNumber(1));
     });
     EXPECT_EQ(status, 2);
     EXPECT_TRUE(
@@ -57,7 +57,7 @@ TEST(Ends, FailureWhileClosingIsReportedAndTheRestIsStillDone) {
             // Fails once, like a close whose write-out finds the disk full, then finishes.
             if (closes++ == 0) {
                 textio::set_step(21);
-                textio::raise_error(61);
+                textio::raise_error(textio::ErrorNumber(61));
             }
         });
         print_line("File conversion complete.");
@@ -89,11 +89,11 @@ TEST(Ends, NormalEndsAndErrorsInTheTrap) {
             textio::arm_error_trap();
             textio::set_step(21);
             try {
-                textio::raise_error(53);
+                textio::raise_error(textio::ErrorNumber(53));
             } catch (const textio::RuntimeError& error) {
                 ASSERT_TRUE(textio::enter_error_trap(error));
                 textio::set_step(10);
-                textio::raise_error(5);
+                textio::raise_error(textio::ErrorNumber(5));
             }
         });
         EXPECT_EQ(status, 2);

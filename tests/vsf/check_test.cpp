@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "vsf_fixture.h"
+#include "support/vsf_fixture.h"
 
 namespace vsf {
 void PrintTo(const Problem& p, std::ostream* os) {
@@ -70,7 +70,7 @@ TEST(VsfCheck, DamagedCopies) {
         {"a CR LF file with one CR line",
          joined({sound_lines.begin(), sound_lines.begin() + 3}) + " Customer:\r" +
              joined({sound_lines.begin() + 4, sound_lines.end()}),
-         {{2, offset_of_help + "103"}, {4, "line ends in CR, the first line in CRLF"}}},
+         {{2, offset_of_help + "103"}, {4, "line ends in CR, the first line in CR LF"}}},
         {"a blank-led control line counted as 7 bytes of growth",
          damaged([](auto& l) {
              l[0] = "!ORDERS,2,000066 Order entry";

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "run_support.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 
 namespace vsf {
 void PrintTo(const Finding& f, std::ostream* os) {

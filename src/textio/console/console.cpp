@@ -1,6 +1,7 @@
 #include "textio/console/console.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -13,7 +14,9 @@
 #include "textio/console/print_forms.h"
 #include "textio/console/send_timer.h"
 #include "textio/console/terminal.h"
+#include "textio/core/signal_ends.h"
 #include "textio/text/glyphs.h"
+#include "textio/text/strings.h"
 
 namespace textio {
 
@@ -51,6 +54,13 @@ void end_line_now() {
     } else {
         c.screen.end_line();
     }
+}
+
+// A job in the background sends its terminal nothing until it is in the foreground or ends:
+// its cleared screen and scroll region would land on the shell's, and a prompt stops it first.
+bool held_back(const ConsoleState& c) {
+    return c.setup.output_is_console && c.setup.owns_terminal && !c.ending &&
+           !in_foreground(c.setup.out_fd);
 }
 
 // True when a frame went out.
@@ -91,6 +101,27 @@ void restore_at_exit() {
     console_restore();
 }
 
+// When a signal ends the program: the text held for a redirected output goes out, as at any
+// other end. In the signal handler, so with write(2) alone; not while the console is writing
+// it out itself.
+void write_held_text() {
+    const ConsoleState& c = console_state();
+    if (c.setup.output_is_console || c.sending_held) return;
+    std::string_view held = c.stream.pending();
+    while (!held.empty()) {
+        ssize_t put = ::write(c.setup.out_fd, held.data(), held.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return;
+        held.remove_prefix(static_cast<std::size_t>(put));
+    }
+}
+
+bool output_is_pipe() {
+    struct stat status {};
+    return fstat(STDOUT_FILENO, &status) == 0 &&
+           (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
 // The terminal whose modes the program takes: the keyboard's, else the screen's.
 int mode_terminal(bool input_tty, bool output_tty) {
     if (input_tty) return STDIN_FILENO;
@@ -127,6 +158,10 @@ void console_start_on(const ConsoleSetup& setup) {
     c.keys = KeyReader();
     c.labels_shown = false;
     c.restored = false;
+    c.ending = false;
+    c.sending_held = false;
+    if (!setup.output_is_console) add_signal_end_action(write_held_text);
+    c.transcript_error = 0;
     stop_timing(c);
     // On the process's own terminal, the items' pace is kept without a clock read each.
     c.timed = setup.owns_terminal && setup.output_is_console && start_send_timer();
@@ -164,6 +199,7 @@ void console_start(int argc, char** argv) {
     } else if (input_tty) {
         setup.echo_fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (setup.echo_fd >= 0) setup.size = terminal_size(setup.echo_fd);
+        setup.prompt_on_echo_terminal = output_is_pipe();
     }
     console_start_on(setup);
     if (!restore_registered) {
@@ -176,10 +212,23 @@ void send_when_due(ConsoleState& c, bool now) {
     // Pending text only waits while it is within its hold.
     std::size_t hold = c.setup.output_is_console ? terminal_hold : redirected_hold;
     if (!now && c.stream.pending_size() <= hold && !interval_over(c)) return;
+    if (held_back(c)) {
+        // Asked again at the usual pace, not at every item.
+        start_interval(c);
+        return;
+    }
     bool sent = !c.restored && send_screen(c);
     if (c.stream.has_pending()) {
-        write_all(c.setup.out_fd, c.stream.pending());
+        // A signal meanwhile leaves these bytes to this write.
+        c.sending_held = true;
+        int error = write_all(c.setup.out_fd, c.stream.pending());
+        // The transcript is lost, but not the conversion: the end tells of it. A reader that
+        // went away (head) stopped reading by its own choice.
+        if (error != 0 && error != EPIPE && !c.setup.output_is_console && c.transcript_error == 0) {
+            c.transcript_error = error;
+        }
         c.stream.clear();
+        c.sending_held = false;
         sent = true;
     }
     if (sent) start_interval(c);
@@ -189,6 +238,7 @@ void console_restore() {
     ConsoleState& c = console_state();
     if (c.restored) return;
     if (c.line_echo && c.line_echo->line_open()) console_echo(c.line_echo->end_line());
+    c.ending = true;
     console_send(true);
     c.restored = true;
     stop_timing(c);
@@ -261,10 +311,7 @@ Text command_tail() {
     if (stop != std::string::npos) tail.resize(stop);
     std::size_t start = tail.find_first_not_of(' ');
     tail.erase(0, start == std::string::npos ? tail.size() : start);
-    for (char& ch : tail) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    return Text(tail);
+    return Text(upper_case(tail));
 }
 
 void console_write(std::string_view bytes) {
@@ -287,6 +334,10 @@ bool output_redirected() {
 
 bool input_redirected() {
     return !console_state().setup.input_is_console;
+}
+
+int transcript_error() {
+    return console_state().transcript_error;
 }
 
 void wait_for_key() {
@@ -318,8 +369,10 @@ void console_echo(std::string_view bytes) {
 
 void console_ready_keys() {
     ConsoleState& c = console_state();
+    if (!c.setup.owns_terminal || !c.setup.input_is_console) return;
+    wait_for_foreground();
     // Modes that cannot be set leave the keys cooked; a terminal that is gone ends the input.
-    if (c.setup.owns_terminal && c.setup.input_is_console) take_keyboard();
+    take_keyboard();
 }
 
 void toggle_key_labels() {

@@ -28,6 +28,9 @@ struct ConsoleSetup {
     bool addressable = true;
     /// The terminal that shows the typed line while standard output is redirected; -1 for none.
     int echo_fd = -1;
+    /// Standard output is a pipe, whose reader may show the prompt on that terminal (tee): the
+    /// echo starts after the prompt rather than at the start of the row.
+    bool prompt_on_echo_terminal = false;
     /// The real process's terminal: its modes are taken and every exit path gives them back.
     bool owns_terminal = false;
     TerminalSize size;
@@ -67,6 +70,9 @@ void console_flush();
 
 bool output_redirected();
 bool input_redirected();
+/// 0, or the errno of the first write of the redirected standard output that failed (a full
+/// disk, a closed descriptor): the transcript is not whole. A reader that went away is none.
+int transcript_error();
 
 /// Discards keys already typed, then waits for one key without showing it.
 void wait_for_key();

@@ -28,10 +28,16 @@ struct ConsoleState {
     KeyReader keys;
     bool labels_shown = false;
     bool restored = false;
+    /// The end is sending its last: drawn also in the background.
+    bool ending = false;
     /// The pace of a terminal is kept by the send timer; otherwise (the console not on the
     /// process's own terminal, or the timer refused) by reading the clock.
     bool timed = false;
     std::chrono::steady_clock::time_point last_sent{};
+    /// The errno of the first write of the redirected output that failed; 0 while none has.
+    int transcript_error = 0;
+    /// The pending text is being written out; a signal that ends the program leaves it be.
+    volatile bool sending_held = false;
 };
 
 /// The one console; a plain object rather than a function's static, since every printed item

@@ -91,24 +91,31 @@ std::string AddressedLineForm::show(std::string_view line, std::size_t position)
     return compose(line, position);
 }
 
-// Up to the echo's first row, erase from there, write the line, then back to the cursor's place.
-// Erasing before writing keeps a character in the last column from being erased with the rest.
+void AddressedLineForm::start_after(int column) {
+    start_ = (std::max(column, 1) - 1) % columns_;
+}
+
+// Up to where the echo began, erase from there, write the line, then back to the cursor's
+// place. Erasing before writing keeps a character in the last column from being erased with
+// the rest.
 std::string AddressedLineForm::compose(std::string_view line, std::size_t position) {
     std::string out;
     escape::cursor_up(out, cursor_row_);
     out += '\r';
+    escape::cursor_right(out, start_);
     out += escape::erase_below;
     for (char c : line) out += glyph(static_cast<unsigned char>(c), utf8_);
     std::size_t w = static_cast<std::size_t>(columns_);
+    std::size_t start = static_cast<std::size_t>(start_);
     // A full last row leaves the terminal's cursor in its last column, on that row.
-    int end_row = line.empty() ? 0 : static_cast<int>((line.size() - 1) / w);
-    int row = static_cast<int>(position / w);
+    int end_row = line.empty() ? 0 : static_cast<int>((start + line.size() - 1) / w);
+    int row = static_cast<int>((start + position) / w);
     if (row > end_row) {
         out += "\r\n";
     } else {
         escape::cursor_up(out, end_row - row);
         out += '\r';
-        escape::cursor_right(out, static_cast<int>(position % w));
+        escape::cursor_right(out, static_cast<int>((start + position) % w));
     }
     cursor_row_ = row;
     return out;
@@ -117,6 +124,7 @@ std::string AddressedLineForm::compose(std::string_view line, std::size_t positi
 void AddressedLineForm::forget() {
     line_.clear();
     cursor_row_ = 0;
+    start_ = 0;
 }
 
 void PlainLineForm::put(std::string& out, std::string_view text) const {

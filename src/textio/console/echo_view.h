@@ -79,6 +79,10 @@ class LineEchoForm {
     std::string write(std::string_view text);
     /// Whether a line has been shown and not yet ended.
     bool line_open() const { return open_; }
+    /// The next line starts after text that already stands on the terminal's row, up to
+    /// `column` (1-based, as the redirected output counts it), such as a prompt that a reader of
+    /// standard output (tee) shows there.
+    virtual void start_after(int column) { (void)column; }
 
   protected:
     explicit LineEchoForm(bool utf8) : utf8_(utf8) {}
@@ -95,12 +99,14 @@ class LineEchoForm {
     bool text_after_ = false;
 };
 
-/// The line redrawn in place with cursor movements, from the start of the row the echo began on.
+/// The line redrawn in place with cursor movements, from where it began on its first row (the
+/// start of the row, or after text standing there).
 class AddressedLineForm : public LineEchoForm {
   public:
     AddressedLineForm(int columns, bool utf8);
     std::string show(std::string_view line, std::size_t position) override;
     std::string to_end() override { return compose(line_, line_.size()); }
+    void start_after(int column) override;
 
   private:
     std::string compose(std::string_view line, std::size_t position);
@@ -109,6 +115,7 @@ class AddressedLineForm : public LineEchoForm {
     int columns_;
     std::string line_;
     int cursor_row_ = 0;  // rows below the echo's first row
+    int start_ = 0;       // columns before the echo on its first row
 };
 
 /// The line with plain characters only, for a terminal without cursor addressing: the cursor

@@ -112,7 +112,10 @@ int KeyReader::read(ByteSource& source) {
 // After ESC: CSI (ESC [) and SS3 (ESC O) run to their final byte. Nothing within the wait was
 // the Esc key by itself, and so was a second ESC, which starts a key of its own. Any other byte
 // came with the ESC as one key (Alt+letter on most terminals): a key without an action, so that
-// Alt+x rings the bell instead of erasing the line and typing x.
+// Alt+x rings the bell instead of erasing the line and typing x. Once the introducer is there
+// the rest of the sequence may come late (a slow link splits it over two reads), so it gets the
+// longer wait. The Linux console's F1 to F5 (ESC [ [ A to E) carry one byte after a '[' that
+// would otherwise end the sequence.
 int KeyReader::read_escape(ByteSource& source) {
     int introducer = source.next(escape_wait_ms);
     if (introducer == ByteSource::timed_out || introducer == ByteSource::ended) return key::escape;
@@ -123,10 +126,10 @@ int KeyReader::read_escape(ByteSource& source) {
     if (introducer != '[' && introducer != 'O') return key::unknown;
     std::string sequence(1, static_cast<char>(introducer));
     for (;;) {
-        int byte = source.next(escape_wait_ms);
+        int byte = source.next(sequence_wait_ms);
         if (byte == ByteSource::timed_out || byte == ByteSource::ended) return key::unknown;
         if (sequence.size() < max_sequence) sequence.push_back(static_cast<char>(byte));
-        if (is_final_byte(byte)) break;
+        if (is_final_byte(byte) && sequence != "[[") break;
     }
     if (sequence.size() >= max_sequence) return key::unknown;
     return match_escape_sequence(sequence);

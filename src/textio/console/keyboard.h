@@ -39,6 +39,8 @@ class KeyReader {
   public:
     /// How long the byte after ESC may take to make it a sequence.
     static constexpr int escape_wait_ms = 100;
+    /// How long the rest of a sequence may take once ESC [ or ESC O has come.
+    static constexpr int sequence_wait_ms = 1000;
 
     /// The next key, or key::end_of_input.
     int read(ByteSource& source);

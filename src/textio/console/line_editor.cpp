@@ -13,10 +13,6 @@ bool is_word_char(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128;
 }
 
-bool is_separator(char c) {
-    return c == ' ' || c == '\t' || c == '\n';
-}
-
 }  // namespace
 
 LineEditor::Outcome LineEditor::apply(int key) {
@@ -122,30 +118,6 @@ void LineEditor::backspace() {
     } else if (!line_.empty()) {
         line_.erase(0, 1);
     }
-}
-
-std::optional<std::string> parse_item(std::string_view line) {
-    std::size_t i = 0;
-    auto skip_separators = [&] {
-        while (i < line.size() && is_separator(line[i])) ++i;
-    };
-    skip_separators();
-    std::string item;
-    if (i < line.size() && line[i] == '"') {
-        std::size_t close = line.find('"', i + 1);
-        std::size_t end = close == std::string_view::npos ? line.size() : close;
-        item = line.substr(i + 1, end - (i + 1));
-        i = close == std::string_view::npos ? line.size() : close + 1;
-    } else {
-        std::size_t end = line.find(',', i);
-        if (end == std::string_view::npos) end = line.size();
-        item = line.substr(i, end - i);
-        while (!item.empty() && item.back() == ' ') item.pop_back();
-        i = end;
-    }
-    skip_separators();
-    if (i != line.size()) return std::nullopt;
-    return item;
 }
 
 }  // namespace textio

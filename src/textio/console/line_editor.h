@@ -1,10 +1,8 @@
-// The input line of prompt_input: editing by action codes, and the parse of its one item.
+// The input line of prompt_input: editing by action codes.
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace textio {
 
@@ -33,8 +31,5 @@ class LineEditor {
     std::size_t position_ = 0;
     bool inserting_ = false;
 };
-
-/// The one item of an accepted line, or nothing when more follows it ("Redo from start").
-std::optional<std::string> parse_item(std::string_view line);
 
 }  // namespace textio

@@ -14,6 +14,10 @@ namespace textio {
 
 namespace {
 
+bool is_separator(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
 // The views a read may use; the one that fits the console is made.
 struct Views {
     std::optional<ScreenEcho> screen;
@@ -24,7 +28,10 @@ struct Views {
 EchoView& echo_view(Views& views) {
     ConsoleState& c = console_state();
     if (c.setup.output_is_console && c.setup.addressable) return views.screen.emplace(c.screen);
-    if (c.line_echo) return views.sent.emplace(*c.line_echo, console_echo);
+    if (c.line_echo) {
+        if (c.setup.prompt_on_echo_terminal) c.line_echo->start_after(c.stream.column());
+        return views.sent.emplace(*c.line_echo, console_echo);
+    }
     return views.nowhere;
 }
 
@@ -96,6 +103,30 @@ Text prompt_input(const Text& prompt, const Where& where) {
         console_write("Redo from start");
         console_end_line();
     }
+}
+
+std::optional<std::string> parse_item(std::string_view line) {
+    std::size_t i = 0;
+    auto skip_separators = [&] {
+        while (i < line.size() && is_separator(line[i])) ++i;
+    };
+    skip_separators();
+    std::string item;
+    if (i < line.size() && line[i] == '"') {
+        std::size_t close = line.find('"', i + 1);
+        std::size_t end = close == std::string_view::npos ? line.size() : close;
+        item = line.substr(i + 1, end - (i + 1));
+        i = close == std::string_view::npos ? line.size() : close + 1;
+    } else {
+        std::size_t end = line.find(',', i);
+        if (end == std::string_view::npos) end = line.size();
+        item = line.substr(i, end - i);
+        while (!item.empty() && item.back() == ' ') item.pop_back();
+        i = end;
+    }
+    skip_separators();
+    if (i != line.size()) return std::nullopt;
+    return item;
 }
 
 }  // namespace textio

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "textio/console/escapes.h"
+#include "textio/core/signal_ends.h"
 
 namespace textio {
 
@@ -27,10 +28,8 @@ int screen_fd = -1;
 volatile std::sig_atomic_t park_row = 0;  // 0: nothing drawn yet
 volatile std::sig_atomic_t park_line_feed = 0;
 volatile std::sig_atomic_t repaint = 0;
-
-constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
-                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-struct sigaction previous[NSIG];
+// Counts the continues, so that a stop the system discarded is told from one that happened.
+volatile std::sig_atomic_t continues = 0;
 
 // Decimal digits without the library, for the signal path.
 std::size_t put_number(char* out, int n) {
@@ -72,15 +71,6 @@ void give_back_modes() {
     if (!modes_changed) return;
     set_modes(saved_modes);
     modes_changed = 0;
-}
-
-void on_ending_signal(int signal) {
-    int saved_errno = errno;
-    restore_terminal();
-    // Hand the signal on to whoever handled it before (the default action, or a sanitizer).
-    sigaction(signal, &previous[signal], nullptr);
-    errno = saved_errno;
-    raise(signal);
 }
 
 void install(int signal, void (*handler)(int)) {
@@ -129,6 +119,7 @@ void on_stop(int) {
 // Continued after any stop, also one by SIGSTOP or a background read.
 void on_continue(int) {
     int saved_errno = errno;
+    continues = continues + 1;
     resume_terminal();
     errno = saved_errno;
 }
@@ -137,20 +128,12 @@ void on_resize(int) {
     repaint = 1;
 }
 
-void install_unless_ignored(int signal, void (*handler)(int)) {
-    sigaction(signal, nullptr, &previous[signal]);
-    // A signal someone chose to ignore (nohup, a shell without job control) stays ignored.
-    if (previous[signal].sa_handler == SIG_IGN) return;
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-}
-
 void install_handlers() {
-    for (int signal : ending_signals) install_unless_ignored(signal, on_ending_signal);
-    sigaction(SIGTSTP, nullptr, &previous[SIGTSTP]);
-    if (previous[SIGTSTP].sa_handler != SIG_IGN) install(SIGTSTP, on_stop);
+    add_signal_end_action(restore_terminal);
+    struct sigaction stop_before {};
+    sigaction(SIGTSTP, nullptr, &stop_before);
+    // A stop someone chose to ignore stays ignored.
+    if (stop_before.sa_handler != SIG_IGN) install(SIGTSTP, on_stop);
     install(SIGCONT, on_continue);
     install(SIGWINCH, on_resize);
 }
@@ -177,13 +160,16 @@ TerminalSize terminal_size(int fd) {
     return size;
 }
 
-void write_all(int fd, std::string_view bytes) {
+int write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n < 0) return errno;
+        // A write that takes nothing, and says no reason, will not take it later either.
+        if (n == 0) return EIO;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return 0;
 }
 
 bool take_terminal(int fd) {
@@ -212,6 +198,21 @@ bool take_keyboard() {
     }
     modes_changed = 1;
     return true;
+}
+
+bool in_foreground(int fd) {
+    return foreground(fd);
+}
+
+void wait_for_foreground() {
+    if (!prepared) return;
+    while (!foreground(mode_fd)) {
+        std::sig_atomic_t before = continues;
+        // The whole job stops, as it does when the system stops it for touching the terminal.
+        kill(0, SIGTTOU);
+        // Not stopped: the signal is ignored, or the system discards it (an orphaned group).
+        if (continues == before) return;
+    }
 }
 
 void set_screen_park(int fd, ParkPlace place) {

@@ -12,8 +12,9 @@ namespace textio {
 TerminalSize terminal_size(int fd);
 
 /// Writes all bytes, retrying interrupted and partial writes. A console that cannot be written
-/// to (a closed pipe, a hung-up terminal) loses the text, as a screen would.
-void write_all(int fd, std::string_view bytes);
+/// to (a closed pipe, a hung-up terminal) loses the text, as a screen would; returns 0, or the
+/// errno of the write that failed.
+int write_all(int fd, std::string_view bytes);
 
 /// Saves the modes of the terminal on `fd` once and switches it to raw keys with the signal keys
 /// off: Ctrl+C, Ctrl+Z and Ctrl+\ arrive as bytes, nothing is echoed, and keys typed while the
@@ -26,6 +27,15 @@ bool take_terminal(int fd);
 /// Sets the raw modes before keys are read, if they are not set yet; in the background this
 /// stops the job, in the ordinary way, until it is brought to the foreground.
 bool take_keyboard();
+
+/// Whether the process's group is the foreground of the terminal on `fd`; true for a file or a
+/// terminal that is not the controlling one.
+bool in_foreground(int fd);
+
+/// In the background, stops the job (SIGTTOU, as a shell expects of a job that needs its
+/// terminal) until it is brought to the foreground; before any byte of a prompt is sent. A stop
+/// that does not happen (ignored, or discarded in an orphaned process group) lets it go on.
+void wait_for_foreground();
 
 /// The bytes that give a drawn screen back: whole-screen scrolling, cursor shown and parked.
 /// Composed without the library, for the signal path; `out` holds at least 48 bytes.

@@ -36,7 +36,7 @@ const char* RuntimeError::what() const noexcept {
 }
 
 const char* error_message(int number) {
-    switch (number) {
+    switch (ErrorNumber(number)) {
         case error::illegal_function_call:
             return "Illegal function call";
         case error::overflow:
@@ -92,7 +92,7 @@ const char* error_message(int number) {
     }
 }
 
-void raise_error(int number) {
+void raise_error(ErrorNumber number) {
     throw RuntimeError(number, current_step(), call_site_of(site_state::outermost));
 }
 

@@ -51,11 +51,20 @@ CallSite call_site_of(const Where& where);
 /// Four upper-case hex digits, a colon, four upper-case hex digits.
 std::string format_call_site(CallSite site);
 
+/// A run-time error number of the program (5, 53, 62, ...): a type of its own, so that an errno
+/// value cannot be passed where one is wanted, nor one of these where an errno is.
+enum class ErrorNumber : std::uint16_t {};
+
+/// The number as the report and the trap show it.
+constexpr int value_of(ErrorNumber number) {
+    return static_cast<int>(number);
+}
+
 /// A run-time error on its way to the error trap or to the fatal error report.
 class RuntimeError : public std::exception {
   public:
-    RuntimeError(int number, std::int32_t step, CallSite site)
-        : number_(number), step_(step), site_(site) {}
+    RuntimeError(ErrorNumber number, std::int32_t step, CallSite site)
+        : number_(value_of(number)), step_(step), site_(site) {}
     int number() const { return number_; }
     std::int32_t step() const { return step_; }
     CallSite site() const { return site_; }
@@ -69,31 +78,33 @@ class RuntimeError : public std::exception {
 
 /// The run-time error numbers, each named after its message (see error_message).
 namespace error {
-inline constexpr int illegal_function_call = 5;
-inline constexpr int overflow = 6;
-inline constexpr int type_mismatch = 13;
-inline constexpr int out_of_string_space = 14;
-inline constexpr int no_resume = 19;
-inline constexpr int resume_without_error = 20;
-inline constexpr int device_timeout = 24;
-inline constexpr int device_fault = 25;
-inline constexpr int out_of_paper = 27;
-inline constexpr int bad_file_name_or_number = 52;
-inline constexpr int file_not_found = 53;
-inline constexpr int bad_file_mode = 54;
-inline constexpr int file_already_open = 55;
-inline constexpr int device_io_error = 57;
-inline constexpr int disk_full = 61;
-inline constexpr int input_past_end = 62;
-inline constexpr int bad_record_number = 63;
-inline constexpr int bad_file_name = 64;
-inline constexpr int too_many_files = 67;
-inline constexpr int device_unavailable = 68;
-inline constexpr int permission_denied = 70;
-inline constexpr int disk_not_ready = 71;
-inline constexpr int disk_media_error = 72;
-inline constexpr int path_file_access_error = 75;
-inline constexpr int path_not_found = 76;
+/// No error: what the functions that sort errno values give when there was none.
+inline constexpr ErrorNumber none{0};
+inline constexpr ErrorNumber illegal_function_call{5};
+inline constexpr ErrorNumber overflow{6};
+inline constexpr ErrorNumber type_mismatch{13};
+inline constexpr ErrorNumber out_of_string_space{14};
+inline constexpr ErrorNumber no_resume{19};
+inline constexpr ErrorNumber resume_without_error{20};
+inline constexpr ErrorNumber device_timeout{24};
+inline constexpr ErrorNumber device_fault{25};
+inline constexpr ErrorNumber out_of_paper{27};
+inline constexpr ErrorNumber bad_file_name_or_number{52};
+inline constexpr ErrorNumber file_not_found{53};
+inline constexpr ErrorNumber bad_file_mode{54};
+inline constexpr ErrorNumber file_already_open{55};
+inline constexpr ErrorNumber device_io_error{57};
+inline constexpr ErrorNumber disk_full{61};
+inline constexpr ErrorNumber input_past_end{62};
+inline constexpr ErrorNumber bad_record_number{63};
+inline constexpr ErrorNumber bad_file_name{64};
+inline constexpr ErrorNumber too_many_files{67};
+inline constexpr ErrorNumber device_unavailable{68};
+inline constexpr ErrorNumber permission_denied{70};
+inline constexpr ErrorNumber disk_not_ready{71};
+inline constexpr ErrorNumber disk_media_error{72};
+inline constexpr ErrorNumber path_file_access_error{75};
+inline constexpr ErrorNumber path_not_found{76};
 }  // namespace error
 
 /// The message text of an error number; "Unprintable error" for numbers without one.
@@ -119,7 +130,7 @@ class SiteScope {
 };
 
 /// Raises run-time error `number` at the current call site and step. Never returns.
-[[noreturn]] void raise_error(int number);
+[[noreturn]] void raise_error(ErrorNumber number);
 
 /// The step of the statement now running; the converter sets it as it enters each step.
 void set_step(std::int32_t step);

@@ -57,8 +57,8 @@ bool enter_error_trap(const RuntimeError& error) {
     return true;
 }
 
-std::uint16_t error_number() {
-    return trap().number;
+ErrorNumber error_number() {
+    return ErrorNumber(trap().number);
 }
 
 std::int32_t error_step() {

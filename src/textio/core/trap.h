@@ -18,7 +18,7 @@ void arm_error_trap();
 void disarm_error_trap();
 /// True when the error goes to the trap (armed, not running); the trap is then running.
 bool enter_error_trap(const RuntimeError& error);
-std::uint16_t error_number();
+ErrorNumber error_number();
 std::int32_t error_step();
 /// Leave the trap. Both raise 20 when the trap is not running.
 ResumePoint resume_next();

@@ -33,6 +33,8 @@ struct Channel final : BlockSource {
     int fd = -1;
     /// Output: the file is cut to zero length at the first block write-out.
     bool truncate_pending = true;
+    /// Output: a signal that ends the program cuts the file to zero length.
+    bool emptied_by_signal = false;
     /// Output: bytes waiting in the buffer.
     std::uint16_t index = 0;
     /// Room past the block for a short line's fixed-size copy and its terminator

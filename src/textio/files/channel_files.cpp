@@ -18,51 +18,71 @@ namespace textio {
 
 namespace {
 
-void take_identity(Channel& channel, const host::FileKind& kind) {
+// Opened without waiting and never as a controlling terminal: until the descriptor has been
+// looked at, the entry may be a pipe (whose open would wait for the other end) or a device. For
+// the regular files kept, O_NONBLOCK changes nothing.
+constexpr int open_flags = O_NONBLOCK | O_NOCTTY;
+
+// A pipe without a reader, a socket or a device without a driver, which only a special file
+// gives: no file for a channel.
+bool is_special_file(int error) {
+    return error == ENXIO || error == ENODEV;
+}
+
+// The one look at the opened descriptor: what it is, its identity and its length. Devices,
+// pipes and sockets are no files for a channel; a refused look fails as the open would.
+host::FileKind ordinary_file(int fd, bool output) {
+    host::FileKind kind = host::descriptor_kind(fd);
+    if (kind.error == 0 && kind.regular) return kind;
+    host::close_file(fd);
+    if (kind.error == 0) raise_error(error::path_file_access_error);
+    raise_error(output ? host::output_open_error(kind.error, false)
+                       : host::input_open_error(kind.error));
+}
+
+void take_descriptor(Channel& channel, int fd, const host::FileKind& kind) {
+    channel.fd = fd;
     channel.device = kind.device;
     channel.inode = kind.inode;
 }
 
-// Devices, pipes and sockets are no files for a channel; a pipe would even block the open.
-void check_ordinary_file(const host::FileKind& kind) {
-    if (!kind.regular) raise_error(error::path_file_access_error);
-}
-
-void open_for_input(const HostTarget& target, Channel& channel) {
-    if (!target.exists) raise_error(error::file_not_found);
-    host::FileKind kind = host::file_kind(target.path);
-    if (kind.error != 0) raise_error(host::input_open_error(kind.error));
-    check_ordinary_file(kind);
-    host::Opened opened = host::open_file(target.path, O_RDONLY);
+void open_for_input(const HostEntry& entry, Channel& channel) {
+    if (!entry.exists) raise_error(error::file_not_found);
+    host::Opened opened = host::open_at(entry.directory, entry.name, O_RDONLY | open_flags);
+    if (is_special_file(opened.error)) raise_error(error::path_file_access_error);
     if (opened.error != 0) raise_error(host::input_open_error(opened.error));
-    channel.fd = opened.fd;
-    take_identity(channel, kind);
+    host::FileKind kind = ordinary_file(opened.fd, false);
+    take_descriptor(channel, opened.fd, kind);
     channel.opened_length = kind.size;
 }
 
-void open_existing_for_output(const HostTarget& target, Channel& channel) {
-    host::FileKind kind = host::file_kind(target.path);
+void open_existing_for_output(const HostEntry& entry, Channel& channel) {
+    host::Opened opened = host::open_at(entry.directory, entry.name, O_WRONLY | open_flags);
     // A link whose target is missing: creating through it would put the file elsewhere.
-    if (kind.error == ENOENT) raise_error(error::path_file_access_error);
-    if (kind.error != 0) raise_error(host::output_open_error(kind.error, false));
-    check_ordinary_file(kind);
-    // The read-only attribute; root would be let through by the system, so look at it here.
-    if (!kind.owner_writable) raise_error(error::path_file_access_error);
-    // A link under another name to a file that is open would cut that file.
-    if (channel_open_on(kind.device, kind.inode)) raise_error(error::file_already_open);
-    host::Opened opened = host::open_file(target.path, O_WRONLY);
+    if (opened.error == ENOENT || is_special_file(opened.error)) {
+        raise_error(error::path_file_access_error);
+    }
     if (opened.error != 0) raise_error(host::output_open_error(opened.error, false));
-    channel.fd = opened.fd;
-    take_identity(channel, kind);
+    host::FileKind kind = ordinary_file(opened.fd, true);
+    // The read-only attribute; root would be let through by the system, so look at it here.
+    // And a link under another name to a file that is open would cut that file.
+    bool read_only = !kind.owner_writable;
+    if (read_only || channel_open_on(kind.device, kind.inode)) {
+        host::close_file(opened.fd);
+        raise_error(read_only ? error::path_file_access_error : error::file_already_open);
+    }
+    take_descriptor(channel, opened.fd, kind);
 }
 
-void create_for_output(const HostTarget& target, Channel& channel) {
-    host::Opened opened = host::open_file(target.path, O_WRONLY | O_CREAT, 0666);
+void create_for_output(const HostEntry& entry, Channel& channel) {
+    host::Opened opened =
+        host::open_at(entry.directory, entry.name, O_WRONLY | O_CREAT | open_flags, 0666);
     if (opened.error != 0) raise_error(host::output_open_error(opened.error, true));
-    channel.fd = opened.fd;
-    take_identity(channel, host::descriptor_kind(opened.fd));
+    note_created(entry.directory, entry.name);
+    take_descriptor(channel, opened.fd, ordinary_file(opened.fd, true));
 }
 
+// The canonical path, its one lookup, the one open and the one look at what was opened.
 void open_channel(const Text& name, int number, ChannelMode mode) {
     if (name.empty()) raise_error(error::bad_file_name_or_number);
     DosPath path = canonical_path(name.view(), host_current_directory);
@@ -72,19 +92,20 @@ void open_channel(const Text& name, int number, ChannelMode mode) {
     if (find_channel(number) != nullptr) raise_error(error::file_already_open);
     bool output = mode == ChannelMode::output;
     if (output && channel_open_on(path.text)) raise_error(error::file_already_open);
-    HostTarget target = resolve_host_path(path);
-    if (target.error != 0) raise_error(host::directory_error(target.error, output));
+    DirectoryUse use;
+    HostEntry entry = find_entry(path);
+    if (entry.error != 0) raise_error(host::directory_error(entry.error, output));
 
     auto channel = std::make_unique<Channel>();
     channel->number = number;
     channel->mode = mode;
     channel->canonical_path = std::move(path.text);
     if (!output) {
-        open_for_input(target, *channel);
-    } else if (target.exists) {
-        open_existing_for_output(target, *channel);
+        open_for_input(entry, *channel);
+    } else if (entry.exists) {
+        open_existing_for_output(entry, *channel);
     } else {
-        create_for_output(target, *channel);
+        create_for_output(entry, *channel);
     }
     add_channel(std::move(channel));
 }
@@ -92,46 +113,50 @@ void open_channel(const Text& name, int number, ChannelMode mode) {
 /// An ordinary file that delete_file found.
 struct Match {
     std::string canonical_path;
-    std::string host_path;
+    std::string host_name;
     bool read_only = false;
 };
 
-int delete_listing_error(int error) {
+ErrorNumber delete_listing_error(int error) {
     return error == ENOENT || error == ENOTDIR ? error::file_not_found : host::delete_error(error);
 }
 
-// Canonical name to host name for the entries of a directory that a pattern names.
-std::map<std::string, std::string> named_entries(const std::string& directory,
-                                                 const std::string& pattern) {
+// Canonical name to host name for the entries of a directory that a pattern names, with what
+// the lookup saw of them.
+struct NamedEntry {
+    std::string host_name;
+    host::FileKind kind;
+};
+std::map<std::string, NamedEntry> named_entries(int directory, const std::string& pattern) {
     if (!has_wildcard(pattern)) {
-        EntryLookup entry = find_entry(directory, pattern);
+        HostEntry entry = find_entry(directory, pattern);
         if (entry.error != 0) raise_error(delete_listing_error(entry.error));
-        if (!entry.host_name) return {};
-        return {{pattern, std::move(*entry.host_name)}};
+        if (!entry.exists) return {};
+        return {{pattern, NamedEntry{std::move(entry.name), entry.kind}}};
     }
     DirectoryListing listing = list_canonical(directory);
     if (listing.error != 0) raise_error(delete_listing_error(listing.error));
-    std::map<std::string, std::string> named;
+    std::map<std::string, NamedEntry> named;
     for (auto& [canonical, host_name] : listing.entries) {
         // Host entries beginning with a dot are hidden files: only their own name reaches them.
         if (!wildcard_match(pattern, canonical) || host_name.front() == '.') continue;
-        named.emplace(canonical, std::move(host_name));
+        named.emplace(canonical, NamedEntry{std::move(host_name), host::FileKind{ENOENT}});
     }
     return named;
 }
 
 // Every ordinary file in the directory whose canonical name matches the last component.
-std::vector<Match> find_matches(const DosPath& path) {
-    HostDirectory dir = resolve_directory(path);
-    if (dir.error != 0) raise_error(delete_listing_error(dir.error));
+std::vector<Match> find_matches(const DosPath& path, int directory) {
     std::vector<Match> matches;
-    for (const auto& [canonical, host_name] : named_entries(dir.host, path.components.back())) {
-        std::string host_path = host_join(dir.host, host_name);
-        host::FileKind kind = host::file_kind(host_path);
+    for (auto& [canonical, entry] : named_entries(directory, path.components.back())) {
+        // What the lookup saw is the file unless it is a link, which is followed.
+        host::FileKind kind = entry.kind.error == 0 && !entry.kind.symbolic_link
+                                  ? entry.kind
+                                  : host::kind_at(directory, entry.host_name, true);
         // Directories, devices and links to nothing are never ordinary files.
         if (kind.error != 0 || !kind.regular) continue;
-        matches.push_back(
-            Match{std::string(path.directory_text()) + canonical, host_path, !kind.owner_writable});
+        matches.push_back(Match{std::string(path.directory_text()) + canonical,
+                                std::move(entry.host_name), !kind.owner_writable});
     }
     return matches;
 }
@@ -148,14 +173,18 @@ void open_output(const Text& name, int channel, const Where& where) {
     open_channel(name, channel, ChannelMode::output);
 }
 
+void empty_on_signal(int channel) {
+    if (Channel* open = find_channel(channel)) mark_emptied_by_signal(*open);
+}
+
 void close_channel(int channel, const Where& where) {
     SiteScope scope(where);
     Channel* open = find_channel(channel);
     if (open == nullptr) return;
-    int error = open->mode == ChannelMode::output ? write_out(*open) : 0;
+    ErrorNumber error = open->mode == ChannelMode::output ? write_out(*open) : error::none;
     int close_failure = release_channel(channel);
-    if (error == 0 && close_failure != 0) error = host::close_error(close_failure);
-    if (error != 0) raise_error(error);
+    if (error == error::none && close_failure != 0) error = host::close_error(close_failure);
+    if (error != error::none) raise_error(error);
 }
 
 void close_all(const Where& where) {
@@ -168,13 +197,19 @@ void delete_file(const Text& name, const Where& where) {
     if (name.empty()) raise_error(error::bad_file_name);
     DosPath path = canonical_path(name.view(), host_current_directory);
     if (path.components.empty()) raise_error(error::file_not_found);
-    std::vector<Match> matches = find_matches(path);
+    DirectoryUse use;
+    HostDirectory dir = find_directory(path);
+    if (dir.error != 0) raise_error(delete_listing_error(dir.error));
+    std::vector<Match> matches = find_matches(path, dir.fd);
     if (matches.empty()) raise_error(error::file_not_found);
     for (const Match& match : matches) {
         if (channel_open_on(match.canonical_path)) raise_error(error::file_already_open);
         // The read-only attribute holds for root too, whom unlink() would obey.
         if (match.read_only) raise_error(error::path_file_access_error);
-        if (int error = host::remove_file(match.host_path)) raise_error(host::delete_error(error));
+        if (int error = host::remove_at(dir.fd, match.host_name)) {
+            raise_error(host::delete_error(error));
+        }
+        note_removed(dir.fd, match.host_name);
     }
 }
 

@@ -1,8 +1,12 @@
 #include "textio/files/channel_table.h"
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
 
 #include "textio/core/end_actions.h"
+#include "textio/core/signal_ends.h"
 #include "textio/files/channel_files.h"
 #include "textio/files/host_files.h"
 
@@ -14,6 +18,28 @@ namespace {
 std::array<std::unique_ptr<Channel>, last_channel + 1> slots;
 
 bool end_action_pending = false;
+
+// The descriptors that a signal ending the program cuts to zero length; -1 for a free place.
+// Read by the signal handler, so plain values, each put in place before the handler needs it.
+constexpr int max_emptied = 4;
+volatile std::sig_atomic_t emptied_fds[max_emptied] = {-1, -1, -1, -1};
+
+void empty_marked_files() {
+    for (int i = 0; i < max_emptied; ++i) {
+        int fd = emptied_fds[i];
+        if (fd >= 0) {
+            int ignored = ftruncate(fd, 0);
+            (void)ignored;
+        }
+    }
+}
+
+// Before its descriptor is closed, so that a signal never cuts a file opened later on it.
+void unmark(int fd) {
+    for (int i = 0; i < max_emptied; ++i) {
+        if (emptied_fds[i] == fd) emptied_fds[i] = -1;
+    }
+}
 
 void register_end_action() {
     if (end_action_pending) return;
@@ -54,7 +80,19 @@ void add_channel(std::unique_ptr<Channel> channel) {
 
 int release_channel(int number) {
     std::unique_ptr<Channel> channel = std::move(slots[static_cast<std::size_t>(number)]);
+    if (channel->emptied_by_signal) unmark(channel->fd);
     return host::close_file(channel->fd);
+}
+
+void mark_emptied_by_signal(Channel& channel) {
+    if (channel.emptied_by_signal || channel.mode != ChannelMode::output) return;
+    for (int i = 0; i < max_emptied; ++i) {
+        if (emptied_fds[i] >= 0) continue;
+        emptied_fds[i] = channel.fd;
+        channel.emptied_by_signal = true;
+        add_signal_end_action(empty_marked_files);
+        return;
+    }
 }
 
 void release_all_channels() {
@@ -64,17 +102,17 @@ void release_all_channels() {
     end_action_pending = false;
 }
 
-int write_out(Channel& channel) {
+ErrorNumber write_out(Channel& channel) {
     if (channel.truncate_pending) {
         if (int error = host::cut_to_zero(channel.fd)) return host::transfer_error(error);
         channel.truncate_pending = false;
     }
-    if (channel.index == 0) return 0;
+    if (channel.index == 0) return error::none;
     host::Transfer put = host::write_block(channel.fd, channel.buffer.data(), channel.index);
     channel.file_offset += static_cast<std::int64_t>(put.count);
     if (put.count == channel.index) {
         channel.index = 0;
-        return 0;
+        return error::none;
     }
     if (host::is_disk_full(put.error)) return error::disk_full;
     std::size_t left = channel.index - put.count;

@@ -19,7 +19,7 @@ Channel& channel_in_use(int number) {
     return *channel;
 }
 
-Channel& input_channel(int number, int wrong_mode_error) {
+Channel& input_channel(int number, ErrorNumber wrong_mode_error) {
     Channel& channel = channel_in_use(number);
     if (channel.mode != ChannelMode::input) raise_error(wrong_mode_error);
     return channel;
@@ -32,9 +32,9 @@ Channel& output_channel(int number) {
 }
 
 void write_out_or_raise(Channel& channel) {
-    int error = write_out(channel);
+    ErrorNumber error = write_out(channel);
     if (error == error::disk_full) release_channel(channel.number);
-    if (error != 0) raise_error(error);
+    if (error != error::none) raise_error(error);
 }
 
 // Into the block buffer, each full block written out before the next byte goes in.

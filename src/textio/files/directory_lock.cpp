@@ -1,10 +1,6 @@
 #include "textio/files/directory_lock.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
-#include <optional>
-#include <string>
 
 #include "textio/files/dos_host.h"
 #include "textio/files/dos_path.h"
@@ -14,52 +10,51 @@ namespace textio {
 
 namespace {
 
-// The descriptor of the locked directory; the lock lives as long as it is open.
-int locked_fd = -1;
+// How long a run that cannot wait for the lock by the waiting call pauses between its tries.
+constexpr int poll_interval_ms = 20;
 
-// The host directory that the channels would put the named file in.
-std::optional<std::string> host_directory_of(const Text& file_name) {
+// The held directory that the channels would put the named file in: its descriptor, or -1.
+int directory_of(const Text& file_name) {
     try {
         DosPath path = canonical_path(file_name.view(), host_current_directory);
-        if (path.components.empty()) return std::nullopt;
-        HostDirectory dir = resolve_directory(path);
-        if (dir.error != 0) return std::nullopt;
-        return dir.host;
+        if (path.components.empty()) return -1;
+        HostDirectory dir = find_directory(path);
+        return dir.error == 0 ? dir.fd : -1;
     } catch (const RuntimeError&) {
         // A name the channels refuse: the operation that uses it raises the error itself.
-        return std::nullopt;
+        return -1;
     }
 }
 
-// 0, or the errno of a file system that cannot lock (ENOLCK, EOPNOTSUPP; NFS gives EBADF for
-// a descriptor opened for reading).
-int lock_exclusive(int fd, void (*before_waiting)()) {
-    int error = host::lock_exclusive(fd, false);
-    if (error != EWOULDBLOCK) return error;
-    if (before_waiting) before_waiting();
-    return host::lock_exclusive(fd, true);
+// Waits for the lock that another run holds. Once that run is known to hold it, nothing goes on
+// without it: a waiting call that fails (ENOLCK, EIO, a network file system's lock service)
+// gives way to tries of the non-blocking form, until one takes the lock.
+void wait_for_lock(int fd) {
+    while (host::lock_exclusive(fd, true) != 0) {
+        if (host::lock_exclusive(fd, false) == 0) return;
+        host::pause_for(poll_interval_ms);
+    }
 }
 
 }  // namespace
 
 void lock_directory_of(const Text& file_name, void (*before_waiting)()) {
     unlock_directory();
-    std::optional<std::string> directory = host_directory_of(file_name);
-    if (!directory) return;
-    host::Opened opened = host::open_file(*directory, O_RDONLY | O_DIRECTORY);
-    if (opened.error != 0) return;
-    if (lock_exclusive(opened.fd, before_waiting) != 0) {
-        host::close_file(opened.fd);
-        return;
-    }
-    locked_fd = opened.fd;
+    hold_directories();
+    int fd = directory_of(file_name);
+    if (fd < 0) return;
+    // Any other error is a file system that cannot lock (ENOLCK, EOPNOTSUPP; NFS gives EBADF for
+    // a descriptor opened for reading): the run goes on without a lock.
+    if (host::lock_exclusive(fd, false) != EWOULDBLOCK) return;
+    if (before_waiting) before_waiting();
+    wait_for_lock(fd);
+    // The run waited for has written in the directory.
+    forget_listings();
 }
 
 void unlock_directory() {
-    if (locked_fd < 0) return;
     // Closing the only descriptor of the open file description releases its lock.
-    host::close_file(locked_fd);
-    locked_fd = -1;
+    release_directories();
 }
 
 }  // namespace textio

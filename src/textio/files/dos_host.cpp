@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 
 #include "textio/files/dos_names.h"
 #include "textio/files/host_files.h"
@@ -33,6 +34,12 @@ TakenDirectory& taken_directory() {
 const std::optional<WorkingDirectory>& working_directory() {
     if (!taken_directory().taken) take_working_directory();
     return taken_directory().directory;
+}
+
+std::string host_join(const std::string& directory, const std::string& name) {
+    if (directory == ".") return name;
+    if (!directory.empty() && directory.back() == '/') return directory + name;
+    return directory + "/" + name;
 }
 
 // The components of an absolute host path, "." left out and ".." taking the one before away.
@@ -75,19 +82,6 @@ std::vector<std::string> canonical_components(const std::vector<std::string>& ho
     return components;
 }
 
-// Paths below the working directory are walked from its descriptor, never again from the root
-// by names: the directories above may have changed since the start, or be gone.
-std::size_t start_of_walk(const DosPath& path, std::size_t depth, std::string& host) {
-    host = "/";
-    const std::optional<WorkingDirectory>& cwd = working_directory();
-    if (!cwd || cwd->components.size() > depth) return 0;
-    if (!std::equal(cwd->components.begin(), cwd->components.end(), path.components.begin())) {
-        return 0;
-    }
-    host = ".";
-    return cwd->components.size();
-}
-
 std::string canonical_text(const std::vector<std::string>& components) {
     std::string text = "C:\\";
     for (std::size_t i = 0; i < components.size(); ++i) {
@@ -97,12 +91,150 @@ std::string canonical_text(const std::vector<std::string>& components) {
     return text;
 }
 
+// The directories that lookups have opened, by canonical path. A listing kept here is updated by
+// the program's own creations and deletions. While the directories are held for a run, another
+// program that changes one meanwhile is seen as if it had made its change just after the run's
+// lookup of that name: a file it adds is not found (the run's new file of that name is then
+// created beside it, or opened if it took the very name), one it removes fails to open as a
+// missing file. A fresh listing gives the same when the change comes between it and the open,
+// so nothing worse than that can follow. Other runs of the program write in a directory only
+// under its lock, and a run that waited for the lock drops the listings it had kept.
+struct KnownDirectory {
+    std::string key;  // C:\ or C:\DATA\SUB
+    int fd = -1;
+    bool owned = true;  // closed here; the working directory's own descriptor is not
+    std::optional<NameList> names;
+    // What lookups in the kept listing found (the host name, or nothing), so that a large
+    // directory is searched once for each name.
+    std::map<std::string, std::optional<std::string>> answers;
+    // The descriptor may have been read to its end: a new listing begins by going back.
+    bool read = false;
+};
+
+struct Directories {
+    std::deque<KnownDirectory> known;  // a deque, so that the entries stay where they are
+    bool holding = false;
+    int uses = 0;
+};
+
+Directories the_directories;
+
+Directories& directories() {
+    return the_directories;
+}
+
+KnownDirectory* known_by_key(const std::string& key) {
+    for (KnownDirectory& dir : directories().known) {
+        if (dir.key == key) return &dir;
+    }
+    return nullptr;
+}
+
+KnownDirectory* known_by_fd(int fd) {
+    for (KnownDirectory& dir : directories().known) {
+        if (dir.fd == fd) return &dir;
+    }
+    return nullptr;
+}
+
+KnownDirectory& add_known(const std::string& key, int fd, bool owned) {
+    return directories().known.emplace_back(
+        KnownDirectory{key, fd, owned, std::nullopt, {}, !owned});
+}
+
+void close_known() {
+    for (const KnownDirectory& dir : directories().known) {
+        if (dir.owned) host::close_file(dir.fd);
+    }
+    directories().known.clear();
+}
+
+std::string child_key(const std::string& key, const std::string& component) {
+    return key.back() == '\\' ? key + component : key + "\\" + component;
+}
+
+// The entry names of a directory, listed at its first need; null with `error` set when it cannot
+// be listed.
+const NameList* listing_of(KnownDirectory& dir, int& error) {
+    error = 0;
+    if (dir.names) return &*dir.names;
+    if (dir.read) error = host::seek_to(dir.fd, 0);
+    NameList names;
+    if (error == 0) error = host::list_directory(dir.fd, names);
+    dir.read = true;
+    if (error != 0) return nullptr;
+    dir.names = std::move(names);
+    return &*dir.names;
+}
+
+/// One entry of a host directory looked up by its canonical name, from its listing.
+struct EntryLookup {
+    int error = 0;                         // errno when the directory cannot be listed
+    std::optional<std::string> host_name;  // nothing when no entry has that name
+};
+
+EntryLookup look_up(KnownDirectory& dir, const std::string& dos_name) {
+    EntryLookup lookup;
+    if (auto answer = dir.answers.find(dos_name); answer != dir.answers.end()) {
+        lookup.host_name = answer->second;
+        return lookup;
+    }
+    const NameList* names = listing_of(dir, lookup.error);
+    if (names == nullptr) return lookup;
+    lookup.host_name = host_name_of(*names, dos_name);
+    dir.answers.emplace(dos_name, lookup.host_name);
+    return lookup;
+}
+
+// A directory of a path opened in the one above it: by its exact name where an entry has it
+// (see find_entry), else by the host name its listing gives.
+host::Opened open_subdirectory(KnownDirectory& dir, const std::string& component) {
+    constexpr int flags = O_RDONLY | O_DIRECTORY;
+    if (!dir.names && !has_wildcard(component)) {
+        host::Opened exact = host::open_at(dir.fd, component, flags);
+        // Only ENOENT leaves it open whether an entry has that exact name: a link to nothing.
+        if (exact.error != ENOENT) return exact;
+    }
+    EntryLookup entry = look_up(dir, component);
+    if (entry.error != 0) return host::Opened{-1, entry.error};
+    if (!entry.host_name) return host::Opened{-1, ENOENT};
+    return host::open_at(dir.fd, *entry.host_name, flags);
+}
+
+struct WalkStart {
+    KnownDirectory* dir = nullptr;
+    int error = 0;
+};
+
+// Paths below the working directory are walked from its descriptor, never again from the root
+// by names: the directories above may have changed since the start, or be gone. A run that
+// holds its directories opens the working directory anew, so that their lock ends with them.
+WalkStart start_of_walk(const DosPath& path, std::size_t depth, std::string& key,
+                        std::size_t& next) {
+    const std::optional<WorkingDirectory>& cwd = working_directory();
+    bool below =
+        cwd && cwd->components.size() <= depth &&
+        std::equal(cwd->components.begin(), cwd->components.end(), path.components.begin());
+    key = below ? canonical_text(cwd->components) : "C:\\";
+    next = below ? cwd->components.size() : 0;
+    if (KnownDirectory* known = known_by_key(key)) return WalkStart{known, 0};
+    if (below && !directories().holding) {
+        return WalkStart{&add_known(key, host::base_directory(), false), 0};
+    }
+    host::Opened opened = below ? host::open_at(host::base_directory(), ".", O_RDONLY | O_DIRECTORY)
+                                : host::open_file("/", O_RDONLY | O_DIRECTORY);
+    if (opened.error != 0) return WalkStart{nullptr, opened.error};
+    return WalkStart{&add_known(key, opened.fd, true), 0};
+}
+
 }  // namespace
 
 void take_working_directory() {
     TakenDirectory& taken = taken_directory();
     taken.taken = true;
     taken.directory.reset();
+    // The directories found so far may lie below the descriptor given up here.
+    close_known();
     host::set_base_directory(-1);
     std::optional<std::string> cwd = host::working_directory();
     if (!cwd || cwd->empty() || cwd->front() != '/') return;
@@ -127,15 +259,11 @@ std::optional<std::string> dos_name_of_host_path(const std::string& host_path) {
     if (!absolute && !cwd) return std::nullopt;
     std::vector<std::string> parts =
         split_host_path(absolute ? host_path : cwd->host + "/" + host_path);
-    std::vector<std::string> components;
-    std::string directory = "/";
-    std::size_t next = 0;
-    if (cwd && parts.size() >= cwd->host_parts.size() &&
-        std::equal(cwd->host_parts.begin(), cwd->host_parts.end(), parts.begin())) {
-        components = cwd->components;
-        directory = ".";
-        next = cwd->host_parts.size();
-    }
+    bool below = cwd && parts.size() >= cwd->host_parts.size() &&
+                 std::equal(cwd->host_parts.begin(), cwd->host_parts.end(), parts.begin());
+    std::vector<std::string> components = below ? cwd->components : std::vector<std::string>{};
+    std::string directory(below ? "." : "/");
+    std::size_t next = below ? cwd->host_parts.size() : 0;
     for (; next < parts.size(); ++next) {
         std::optional<std::string> name = find_dos_name(directory, parts[next]);
         if (!name) return std::nullopt;
@@ -147,52 +275,117 @@ std::optional<std::string> dos_name_of_host_path(const std::string& host_path) {
     return text;
 }
 
-DirectoryListing list_canonical(const std::string& host_directory) {
+HostDirectory find_directory(const DosPath& path) {
+    // No drive but C: exists; an absolute name on another one finds no directory.
+    if (path.drive != 'C') return HostDirectory{ENOENT, -1};
+    std::size_t depth = path.components.empty() ? 0 : path.components.size() - 1;
+    std::string key;
+    std::size_t next = 0;
+    WalkStart start = start_of_walk(path, depth, key, next);
+    if (start.error != 0) return HostDirectory{start.error, -1};
+    KnownDirectory* dir = start.dir;
+    for (; next < depth; ++next) {
+        key = child_key(key, path.components[next]);
+        KnownDirectory* known = known_by_key(key);
+        if (known == nullptr) {
+            host::Opened sub = open_subdirectory(*dir, path.components[next]);
+            if (sub.error != 0) return HostDirectory{sub.error, -1};
+            known = &add_known(key, sub.fd, true);
+        }
+        dir = known;
+    }
+    return HostDirectory{0, dir->fd};
+}
+
+HostEntry find_entry(int directory, const std::string& dos_name) {
+    KnownDirectory& dir = *known_by_fd(directory);
+    HostEntry entry;
+    entry.directory = directory;
+    // The exact name settles the lookup without a listing: an entry spelled as its canonical name
+    // always has that name (an upper-case spelling wins over the others, and no shaped or
+    // generated name takes one that an entry has as its own). Wildcards are no entry's name.
+    if (!dir.names && !has_wildcard(dos_name)) {
+        host::FileKind kind = host::kind_at(directory, dos_name, false);
+        if (kind.error == 0) {
+            entry.name = dos_name;
+            entry.exists = true;
+            entry.kind = kind;
+            return entry;
+        }
+    }
+    EntryLookup found = look_up(dir, dos_name);
+    entry.error = found.error;
+    entry.kind.error = ENOENT;
+    entry.exists = found.host_name.has_value();
+    entry.name = found.host_name ? std::move(*found.host_name) : dos_name;
+    return entry;
+}
+
+HostEntry find_entry(const DosPath& path) {
+    if (path.components.empty()) {
+        HostEntry root{0, AT_FDCWD, "/", true, {}};
+        root.kind.error = ENOENT;
+        return root;
+    }
+    HostDirectory dir = find_directory(path);
+    if (dir.error != 0) {
+        HostEntry missing;
+        missing.error = dir.error;
+        return missing;
+    }
+    return find_entry(dir.fd, path.components.back());
+}
+
+DirectoryListing list_canonical(int directory) {
     DirectoryListing listing;
-    std::vector<std::string> names;
-    listing.error = host::list_directory(host_directory, names);
-    if (listing.error == 0) listing.entries = dos_names(names);
+    const NameList* names = listing_of(*known_by_fd(directory), listing.error);
+    if (names != nullptr) listing.entries = dos_names(names->strings());
     return listing;
 }
 
-EntryLookup find_entry(const std::string& host_directory, const std::string& dos_name) {
-    EntryLookup lookup;
-    std::vector<std::string> names;
-    lookup.error = host::list_directory(host_directory, names);
-    if (lookup.error == 0) lookup.host_name = host_name_of(names, dos_name);
-    return lookup;
+void note_created(int directory, const std::string& name) {
+    KnownDirectory* dir = known_by_fd(directory);
+    if (dir == nullptr || !dir->names) return;
+    // The lookup found no entry of this name. Should another program have made one meanwhile,
+    // the listing holds it twice, which the naming takes as once.
+    dir->names->add(name);
+    // A new file takes a canonical name that no entry had, which no other entry's name depends
+    // on but the generated ones, whose numbers skip the names taken.
+    if (name.find('~') != std::string::npos) dir->answers.clear();
+    dir->answers.insert_or_assign(name, name);
 }
 
-HostDirectory resolve_directory(const DosPath& path) {
-    // No drive but C: exists; an absolute name on another one finds no directory.
-    if (path.drive != 'C') return HostDirectory{ENOENT, {}};
-    std::size_t depth = path.components.empty() ? 0 : path.components.size() - 1;
-    HostDirectory dir;
-    for (std::size_t i = start_of_walk(path, depth, dir.host); i < depth; ++i) {
-        EntryLookup entry = find_entry(dir.host, path.components[i]);
-        if (entry.error != 0) return HostDirectory{entry.error, {}};
-        if (!entry.host_name) return HostDirectory{ENOENT, {}};
-        dir.host = host_join(dir.host, *entry.host_name);
+void note_removed(int directory, const std::string& name) {
+    KnownDirectory* dir = known_by_fd(directory);
+    if (dir == nullptr || !dir->names) return;
+    dir->names->remove(name);
+    // A name given up may pass to another entry.
+    dir->answers.clear();
+}
+
+DirectoryUse::DirectoryUse() {
+    ++directories().uses;
+}
+
+DirectoryUse::~DirectoryUse() {
+    Directories& d = directories();
+    if (--d.uses == 0 && !d.holding) close_known();
+}
+
+void hold_directories() {
+    directories().holding = true;
+}
+
+void release_directories() {
+    Directories& d = directories();
+    d.holding = false;
+    if (d.uses == 0) close_known();
+}
+
+void forget_listings() {
+    for (KnownDirectory& dir : directories().known) {
+        dir.names.reset();
+        dir.answers.clear();
     }
-    return dir;
 }
-
-HostTarget resolve_host_path(const DosPath& path) {
-    HostDirectory dir = resolve_directory(path);
-    if (dir.error != 0) return HostTarget{dir.error, {}, {}, false};
-    if (path.components.empty()) return HostTarget{0, "/", "/", true};
-    // Listing the directory also proves it is one: a file on the way gives ENOTDIR.
-    const std::string& last = path.components.back();
-    EntryLookup entry = find_entry(dir.host, last);
-    if (entry.error != 0) return HostTarget{entry.error, {}, {}, false};
-    if (!entry.host_name) return HostTarget{0, dir.host, host_join(dir.host, last), false};
-    return HostTarget{0, dir.host, host_join(dir.host, *entry.host_name), true};
-}
-
-std::string host_join(const std::string& directory, const std::string& name) {
-    if (directory == ".") return name;
-    if (!directory.empty() && directory.back() == '/') return directory + name;
-    return directory + "/" + name;
-}
-
 }  // namespace textio

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "textio/files/dos_path.h"
+#include "textio/files/host_files.h"
 
 namespace textio {
 
@@ -27,38 +28,56 @@ std::optional<std::vector<std::string>> host_current_directory(char drive);
 /// or the path would be longer than 129 characters. "." and ".." are taken as written.
 std::optional<std::string> dos_name_of_host_path(const std::string& host_path);
 
-/// The entries of one host directory under their canonical names.
+/// The directory that holds the last component of a canonical path, open. Its descriptor stays
+/// valid while a DirectoryUse lives, or while the directories are held.
+struct HostDirectory {
+    int error = 0;  // errno of the first directory part that is missing or cannot be opened
+    int fd = -1;
+};
+HostDirectory find_directory(const DosPath& path);
+
+/// An entry of such a directory, looked up by its canonical name.
+struct HostEntry {
+    int error = 0;        // as for HostDirectory, or the errno of the directory's listing
+    int directory = -1;   // the directory's descriptor
+    std::string name;     // the host entry's name, or the canonical name a new file takes
+    bool exists = false;  // a host entry has the canonical name
+    host::FileKind kind;  // what the entry is when its lookup saw it (kind.error otherwise)
+};
+HostEntry find_entry(int directory, const std::string& dos_name);
+/// find_directory, then find_entry of the last component; the root itself is "/".
+HostEntry find_entry(const DosPath& path);
+
+/// The entries of a directory found above under their canonical names.
 struct DirectoryListing {
     int error = 0;                               // errno when the directory cannot be listed
     std::map<std::string, std::string> entries;  // canonical name to host name
 };
-DirectoryListing list_canonical(const std::string& host_directory);
+DirectoryListing list_canonical(int directory);
 
-/// One entry of a host directory looked up by its canonical name, from one listing.
-struct EntryLookup {
-    int error = 0;                         // errno when the directory cannot be listed
-    std::optional<std::string> host_name;  // nothing when no entry has that name
+/// What the program itself did in a directory found above, so that a listing kept for the run
+/// stays true.
+void note_created(int directory, const std::string& name);
+void note_removed(int directory, const std::string& name);
+
+/// Directories found while one lives stay open, and their listings are kept, until the last one
+/// ends: one listing serves every lookup of an operation.
+class DirectoryUse {
+  public:
+    DirectoryUse();
+    ~DirectoryUse();
+    DirectoryUse(const DirectoryUse&) = delete;
+    DirectoryUse& operator=(const DirectoryUse&) = delete;
 };
-EntryLookup find_entry(const std::string& host_directory, const std::string& dos_name);
 
-/// The host directory that holds the last component of a path. Host paths below the working
-/// directory are relative to its descriptor; others are absolute.
-struct HostDirectory {
-    int error = 0;  // errno of the first directory part that is missing or cannot be listed
-    std::string host;
-};
-HostDirectory resolve_directory(const DosPath& path);
-
-/// A canonical path resolved to the host.
-struct HostTarget {
-    int error = 0;          // as for HostDirectory
-    std::string directory;  // host path of the directory that holds the file
-    std::string path;       // the matching host entry, or the canonical name to create
-    bool exists = false;    // a host entry matches the last component
-};
-HostTarget resolve_host_path(const DosPath& path);
-
-/// `directory` and `name` joined by a slash; "." as the directory gives `name` alone.
-std::string host_join(const std::string& directory, const std::string& name);
+/// For a run of the program, which is the only writer of the directory it has locked: from now
+/// on the directories found stay open and their listings are kept, until release_directories.
+/// A directory found once is reached through its descriptor from then on, whatever is renamed
+/// on the way meanwhile.
+void hold_directories();
+/// Closes them all and drops their listings; lookups start afresh.
+void release_directories();
+/// Drops the listings kept and keeps the directories: another program has written in them.
+void forget_listings();
 
 }  // namespace textio

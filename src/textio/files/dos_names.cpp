@@ -5,6 +5,7 @@
 #include <set>
 
 #include "textio/files/dos_path.h"
+#include "textio/text/strings.h"
 
 namespace textio {
 
@@ -13,16 +14,6 @@ namespace {
 constexpr std::size_t generated_base_width = 6;
 constexpr std::size_t generated_name_width = 8;
 constexpr std::size_t extension_width = 3;
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper_case(std::string_view name) {
-    std::string upper_name(name);
-    for (char& c : upper_name) c = upper(c);
-    return upper_name;
-}
 
 // The host name's own DOS name (2) or its shaped form (3); nothing when shaping refuses it.
 // Wildcards and backslashes pass the shaping rule but could never be typed to reach the entry.
@@ -38,7 +29,7 @@ std::string usable_characters(std::string_view part, std::size_t width) {
         if (kept.size() == width) break;
         if (c == ' ' || c == '.') continue;
         bool unusable = is_reserved(c) || c == '*' || c == '?' || c == '\\' || c == '/';
-        kept += unusable ? '_' : upper(c);
+        kept += unusable ? '_' : upper_case(c);
     }
     return kept;
 }
@@ -138,22 +129,27 @@ void give_own_and_shaped(const std::map<std::string, std::string>& by_upper_case
     }
 }
 
-// Whether a host name can have this shaped form: the shaping keeps its first characters,
-// upper-cased, as the form's base (up to eight, up to the first dot).
-bool may_shape_to(std::string_view host_name, std::string_view shaped) {
-    std::string_view base = shaped.substr(0, shaped.find('.'));
-    return host_name.size() >= base.size() &&
-           std::ranges::equal(host_name.substr(0, base.size()), base,
-                              [](char c, char shaped_c) { return upper(c) == shaped_c; });
+// Whether a host name begins with this base, upper-cased: the shaping keeps a name's first
+// characters, upper-cased, as its form's base (up to eight, up to the first dot). A test this
+// cheap sets aside nearly every other entry of a large directory before any shaping.
+bool may_shape_to(std::string_view host_name, std::string_view base) {
+    if (host_name.size() < base.size()) return false;
+    const char* c = host_name.data();
+    for (char wanted : base) {
+        if (upper_case(*c++) != wanted) return false;
+    }
+    return true;
 }
 
-// The entries whose own or shaped name is `name`; the search stops at the second one.
-std::vector<const std::string*> entries_shaping_to(const std::vector<std::string>& host_names,
-                                                   std::string_view name) {
-    std::vector<const std::string*> found;
-    for (const std::string& host_name : host_names) {
-        if (may_shape_to(host_name, name) && shaped_name(host_name) == name) {
-            found.push_back(&host_name);
+// The entries whose own or shaped name is `name`; the search stops at the second one. For a
+// table of names or a listing.
+template <typename Names>
+std::vector<std::string_view> entries_shaping_to(const Names& host_names, std::string_view name) {
+    std::string_view base = name.substr(0, name.find('.'));
+    std::vector<std::string_view> found;
+    for (std::string_view host_name : host_names) {
+        if (may_shape_to(host_name, base) && shaped_name(host_name) == name) {
+            found.push_back(host_name);
             if (found.size() == 2) break;
         }
     }
@@ -183,15 +179,14 @@ std::optional<std::string> dos_name_in(const std::vector<std::string>& host_name
     return std::nullopt;
 }
 
-std::optional<std::string> host_name_of(const std::vector<std::string>& host_names,
-                                        const std::string& dos_name) {
+std::optional<std::string> host_name_of(const NameList& host_names, const std::string& dos_name) {
     // Generated names hold a ~; every other DOS name is an entry's own or shaped name.
     if (dos_name.find('~') == std::string::npos) {
-        std::vector<const std::string*> owners = entries_shaping_to(host_names, dos_name);
+        std::vector<std::string_view> owners = entries_shaping_to(host_names, dos_name);
         if (owners.empty()) return std::nullopt;
-        if (owners.size() == 1) return *owners.front();
+        if (owners.size() == 1) return std::string(owners.front());
     }
-    std::map<std::string, std::string> table = dos_names(host_names);
+    std::map<std::string, std::string> table = dos_names(host_names.strings());
     auto entry = table.find(dos_name);
     if (entry == table.end()) return std::nullopt;
     return std::move(entry->second);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/files/name_list.h"
+
 namespace textio {
 
 /// Canonical name to host name for every entry of a directory, given its host names.
@@ -36,8 +38,7 @@ std::optional<std::string> dos_name_in(const std::vector<std::string>& host_name
 /// The host name to which dos_names gives `dos_name` among `host_names`; nothing when none has
 /// it. A name without ~ that one entry alone shapes to is that entry's, found without the whole
 /// table: most names of a lookup are such.
-std::optional<std::string> host_name_of(const std::vector<std::string>& host_names,
-                                        const std::string& dos_name);
+std::optional<std::string> host_name_of(const NameList& host_names, const std::string& dos_name);
 
 /// The generated name of a host name with its number: release-2024.final, 1 is RELEAS~1.FIN.
 std::string generated_name(std::string_view host_name, int number);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "textio/core/errors.h"
+#include "textio/text/strings.h"
 
 namespace textio {
 
@@ -13,10 +14,6 @@ constexpr std::array<std::string_view, 9> device_names = {"KYBD", "SCRN", "CONS"
 
 constexpr std::size_t base_width = 8;
 constexpr std::size_t extension_width = 3;
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool is_separator(char c) {
     return c == '\\' || c == '/';
@@ -103,7 +100,7 @@ DosPath canonical_path(std::string_view name, const CurrentDirectory& current_di
     DosPath path;
     std::string_view rest = name;
     if (name.size() >= 2 && name[1] == ':') {
-        path.drive = upper(name[0]);
+        path.drive = upper_case(name[0]);
         if (path.drive < 'A' || path.drive > 'Z') raise_error(error::bad_file_name);
         rest.remove_prefix(2);
     }
@@ -130,7 +127,7 @@ std::optional<std::string> shape_component(std::string_view component) {
     std::size_t extension = 0;
     for (char raw : component) {
         if (is_reserved(raw) || is_separator(raw)) return std::nullopt;
-        char c = upper(raw);
+        char c = upper_case(raw);
         if (c == '.') {
             if (in_extension) return std::nullopt;
             in_extension = true;
@@ -188,7 +185,7 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
 bool is_device_name(std::string_view name) {
     if (name.size() < 5 || name[4] != ':') return false;
     std::string device;
-    for (char c : name.substr(0, 4)) device += upper(c);
+    for (char c : name.substr(0, 4)) device += upper_case(c);
     for (std::string_view known : device_names) {
         if (device == known) return true;
     }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,8 +23,9 @@ int real_openat(int dir_fd, const char* path, int flags, mode_t mode) {
 }
 
 constexpr SystemCalls real_calls() {
-    return SystemCalls{real_openat, ::read,    ::write, ::ftruncate,  ::close,  ::lseek,
-                       ::unlinkat,  ::fstatat, ::fstat, ::getdents64, ::getcwd, ::flock};
+    return SystemCalls{real_openat, ::read,     ::write,    ::ftruncate, ::close,
+                       ::lseek,     ::unlinkat, ::fstatat,  ::fstat,     ::getdents64,
+                       ::getcwd,    ::flock,    ::nanosleep};
 }
 
 // A call that a signal interrupted before it did anything is made again. Never used for
@@ -39,14 +41,11 @@ auto retry_interrupted(Call call) -> decltype(call()) {
 // The directory that relative host paths start from.
 int the_base_directory = AT_FDCWD;
 
-int& base_directory() {
-    return the_base_directory;
-}
-
 FileKind kind_of(const struct stat& st) {
     FileKind kind;
     kind.regular = S_ISREG(st.st_mode);
     kind.directory = S_ISDIR(st.st_mode);
+    kind.symbolic_link = S_ISLNK(st.st_mode);
     kind.owner_writable = (st.st_mode & S_IWUSR) != 0;
     kind.device = st.st_dev;
     kind.inode = st.st_ino;
@@ -69,13 +68,13 @@ bool is_out_of_handles(int error) {
 }
 
 // Appends the names of a bufferful of directory records, "." and ".." left out.
-void take_names(const char* records, std::size_t size, std::vector<std::string>& names) {
+void take_names(const char* records, std::size_t size, NameList& names) {
     std::size_t at = 0;
     while (at < size) {
         unsigned short length;
         std::memcpy(&length, records + at + offsetof(struct dirent64, d_reclen), sizeof length);
         std::string_view name(records + at + offsetof(struct dirent64, d_name));
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (name != "." && name != "..") names.add(name);
         at += length;
     }
 }
@@ -93,14 +92,21 @@ void reset_system_calls() {
 }
 
 void set_base_directory(int fd) {
-    if (base_directory() >= 0) close_file(base_directory());
-    base_directory() = fd >= 0 ? fd : AT_FDCWD;
+    if (the_base_directory >= 0) close_file(the_base_directory);
+    the_base_directory = fd >= 0 ? fd : AT_FDCWD;
+}
+
+int base_directory() {
+    return the_base_directory;
 }
 
 Opened open_file(const std::string& path, int flags, mode_t mode) {
-    int fd = retry_interrupted([&] {
-        return system_calls().openat(base_directory(), path.c_str(), flags | O_CLOEXEC, mode);
-    });
+    return open_at(base_directory(), path, flags, mode);
+}
+
+Opened open_at(int directory, const std::string& name, int flags, mode_t mode) {
+    int fd = retry_interrupted(
+        [&] { return system_calls().openat(directory, name.c_str(), flags | O_CLOEXEC, mode); });
     return fd >= 0 ? Opened{fd, 0} : Opened{-1, errno};
 }
 
@@ -147,9 +153,9 @@ int close_file(int fd) {
     return errno == EINTR ? 0 : errno;
 }
 
-int remove_file(const std::string& path) {
-    int done = retry_interrupted(
-        [&] { return system_calls().unlinkat(base_directory(), path.c_str(), 0); });
+int remove_at(int directory, const std::string& name) {
+    int done =
+        retry_interrupted([&] { return system_calls().unlinkat(directory, name.c_str(), 0); });
     return done == 0 ? 0 : errno;
 }
 
@@ -158,10 +164,18 @@ int lock_exclusive(int fd, bool wait) {
     return retry_interrupted([&] { return system_calls().flock(fd, operation); }) == 0 ? 0 : errno;
 }
 
-FileKind file_kind(const std::string& path) {
+void pause_for(int milliseconds) {
+    struct timespec pause {
+        milliseconds / 1000, (milliseconds % 1000) * 1000000L
+    };
+    system_calls().nanosleep(&pause, nullptr);
+}
+
+FileKind kind_at(int directory, const std::string& name, bool follow_links) {
     struct stat st;
+    int flags = follow_links ? 0 : AT_SYMLINK_NOFOLLOW;
     int done = retry_interrupted(
-        [&] { return system_calls().fstatat(base_directory(), path.c_str(), &st, 0); });
+        [&] { return system_calls().fstatat(directory, name.c_str(), &st, flags); });
     return done == 0 ? kind_of(st) : FileKind{errno};
 }
 
@@ -174,20 +188,24 @@ FileKind descriptor_kind(int fd) {
 int list_directory(const std::string& path, std::vector<std::string>& names) {
     Opened opened = open_file(path, O_RDONLY | O_DIRECTORY);
     if (opened.error != 0) return opened.error;
+    NameList list;
+    int error = list_directory(opened.fd, list);
+    close_file(opened.fd);
+    for (std::string_view name : list) names.emplace_back(name);
+    return error;
+}
+
+int list_directory(int directory, NameList& names) {
     alignas(struct dirent64) char records[32768];
-    int error = 0;
     for (;;) {
         ssize_t got = retry_interrupted(
-            [&] { return system_calls().getdents64(opened.fd, records, sizeof records); });
-        if (got <= 0) {
-            // A directory removed while it is open reads as an empty one, as readdir(3) has it.
-            error = got < 0 && errno != ENOENT ? errno : 0;
-            break;
-        }
+            [&] { return system_calls().getdents64(directory, records, sizeof records); });
+        // A directory removed while it is open reads as an empty one, as readdir(3) has it.
+        if (got <= 0) return got < 0 && errno != ENOENT ? errno : 0;
+        // A record of a short name takes 24 to 32 bytes: room for about as many names at once.
+        names.reserve_more(static_cast<std::size_t>(got) / 24);
         take_names(records, static_cast<std::size_t>(got), names);
     }
-    close_file(opened.fd);
-    return error;
 }
 
 std::optional<std::string> working_directory() {
@@ -201,7 +219,7 @@ std::optional<std::string> working_directory() {
     }
 }
 
-int input_open_error(int error) {
+ErrorNumber input_open_error(int error) {
     if (error == ENOTDIR) return error::path_not_found;
     if (is_refused(error)) return error::path_file_access_error;
     if (is_conflict(error)) return error::permission_denied;
@@ -210,7 +228,7 @@ int input_open_error(int error) {
     return error::file_not_found;
 }
 
-int output_open_error(int error, bool creating) {
+ErrorNumber output_open_error(int error, bool creating) {
     // The directory checked a moment ago has gone.
     if (error == ENOENT || error == ENOTDIR) return error::path_not_found;
     if (is_refused(error)) return error::path_file_access_error;
@@ -221,12 +239,12 @@ int output_open_error(int error, bool creating) {
     return creating ? error::path_file_access_error : error::too_many_files;
 }
 
-int directory_error(int error, bool for_output) {
+ErrorNumber directory_error(int error, bool for_output) {
     if (error == ENOENT || error == ENOTDIR) return error::path_not_found;
     return for_output ? output_open_error(error, false) : input_open_error(error);
 }
 
-int transfer_error(int error) {
+ErrorNumber transfer_error(int error) {
     if (error == EIO) return error::device_io_error;
     if (is_conflict(error)) return error::permission_denied;
     return error::path_file_access_error;
@@ -236,13 +254,13 @@ bool is_disk_full(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-int delete_error(int error) {
+ErrorNumber delete_error(int error) {
     if (is_refused(error)) return error::path_file_access_error;
     if (error == EIO) return error::device_io_error;
     return error::file_not_found;
 }
 
-int close_error(int error) {
+ErrorNumber close_error(int error) {
     // Network file systems report a full disk only at the close.
     if (is_disk_full(error)) return error::disk_full;
     return transfer_error(error);

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "textio/core/errors.h"
+#include "textio/files/name_list.h"
+
 namespace textio::host {
 
 /// Every system call behind the channels and the names; tests replace entries to inject failures.
@@ -28,6 +31,7 @@ struct SystemCalls {
     ssize_t (*getdents64)(int fd, void* buffer, std::size_t size);
     char* (*getcwd)(char* buffer, std::size_t size);
     int (*flock)(int fd, int operation);
+    int (*nanosleep)(const struct timespec* pause, struct timespec* left);
 };
 SystemCalls& system_calls();
 /// Puts the real system calls back.
@@ -45,11 +49,13 @@ struct Opened {
     int error = 0;
 };
 
-/// What a path or descriptor names, symbolic links followed.
+/// What a name or descriptor is.
 struct FileKind {
     int error = 0;
     bool regular = false;
     bool directory = false;
+    /// Only where links are not followed.
+    bool symbolic_link = false;
     /// The owner write bit: without it a regular file is read-only, for root too.
     bool owner_writable = false;
     dev_t device = 0;
@@ -60,9 +66,13 @@ struct FileKind {
 /// Relative host paths below start from this directory descriptor, which is then owned here and
 /// closed when another one is set; -1 goes back to the process's working directory.
 void set_base_directory(int fd);
+/// That descriptor, or AT_FDCWD.
+int base_directory();
 
 /// open(2) with close-on-exec, retried after EINTR.
 Opened open_file(const std::string& path, int flags, mode_t mode = 0);
+/// openat(2) of a name in an open directory, with close-on-exec, retried after EINTR.
+Opened open_at(int directory, const std::string& name, int flags, mode_t mode = 0);
 /// One read() of up to `count` bytes, retried after EINTR.
 Transfer read_block(int fd, void* buffer, std::size_t count);
 /// Writes `count` bytes, going on after a partial write until done or refused.
@@ -71,31 +81,38 @@ Transfer write_block(int fd, const void* buffer, std::size_t count);
 int seek_to(int fd, off_t offset);
 int cut_to_zero(int fd);
 int close_file(int fd);
-int remove_file(const std::string& path);
+/// unlinkat(2) of a name in an open directory.
+int remove_at(int directory, const std::string& name);
 /// flock(2) with LOCK_EX, and LOCK_NB unless `wait`.
 int lock_exclusive(int fd, bool wait);
+/// Sleeps for about `milliseconds`; an interruption cuts it short.
+void pause_for(int milliseconds);
 
-FileKind file_kind(const std::string& path);
+/// What a name in an open directory is, symbolic links followed or not.
+FileKind kind_at(int directory, const std::string& name, bool follow_links);
 FileKind descriptor_kind(int fd);
 /// The entry names of a directory in the order it gives them, "." and ".." left out; returns 0
 /// or the errno.
 int list_directory(const std::string& path, std::vector<std::string>& names);
+/// The same from an open directory, read on from where its reading stands: the start for a new
+/// descriptor.
+int list_directory(int directory, NameList& names);
 /// The process's working directory by getcwd; nothing when the system cannot give it.
 std::optional<std::string> working_directory();
 
 /// Errors of an open for input: 53, 57, 70, 75 or 76.
-int input_open_error(int error);
+ErrorNumber input_open_error(int error);
 /// Errors of an open for output, of an existing file or of one being created: 57, 67, 70, 75, 76.
-int output_open_error(int error, bool creating);
+ErrorNumber output_open_error(int error, bool creating);
 /// Errors of a directory on the way to the file, for an open: 76 when it is missing.
-int directory_error(int error, bool for_output);
+ErrorNumber directory_error(int error, bool for_output);
 /// A read, write, cut or seek that the system refuses: 57, 70 or 75.
-int transfer_error(int error);
+ErrorNumber transfer_error(int error);
 /// A write that stopped because the file system is full.
 bool is_disk_full(int error);
 /// Errors of delete_file, which knows only 53, 57 and 75.
-int delete_error(int error);
+ErrorNumber delete_error(int error);
 /// Errors of the system's close: 57, 61, 70 or 75.
-int close_error(int error);
+ErrorNumber close_error(int error);
 
 }  // namespace textio::host

@@ -32,9 +32,6 @@ inline std::int16_t add16(std::int16_t a, std::int16_t b, const Where& where = W
 inline std::int16_t sub16(std::int16_t a, std::int16_t b, const Where& where = Where::current()) {
     return fitted<std::int16_t>(std::int32_t{a} - std::int32_t{b}, where);
 }
-inline std::int16_t mul16(std::int16_t a, std::int16_t b, const Where& where = Where::current()) {
-    return fitted<std::int16_t>(std::int32_t{a} * std::int32_t{b}, where);
-}
 inline std::int32_t add32(std::int32_t a, std::int32_t b, const Where& where = Where::current()) {
     return fitted<std::int32_t>(std::int64_t{a} + std::int64_t{b}, where);
 }

@@ -59,54 +59,17 @@ Text mid_text(const Text& text, std::int16_t start, const Where& where) {
     return Text(text.view().substr(count_of(start) - 1));
 }
 
-Text trim_left(const Text& text, const Where& where) {
-    SiteScope scope(where);
-    std::string_view bytes = text.view();
-    std::size_t first = bytes.find_first_not_of(blank);
-    if (first == std::string_view::npos) return Text();
-    return Text(bytes.substr(first));
-}
-
-Text trim_right(const Text& text, const Where& where) {
-    SiteScope scope(where);
-    return Text(without_trailing_blanks(text.view()));
-}
-
-Text number_text(std::int32_t value, const Where& where) {
-    SiteScope scope(where);
-    // The magnitude is taken unsigned so that -2147483648 has one.
-    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-    if (value < 0) magnitude = 0u - magnitude;
-    char digits[11];
-    std::size_t at = sizeof digits;
-    do {
-        digits[--at] = static_cast<char>('0' + magnitude % 10u);
-        magnitude /= 10u;
-    } while (magnitude != 0u);
-    digits[--at] = value < 0 ? '-' : blank;
-    return Text(std::string_view(digits + at, sizeof digits - at));
-}
-
-Text repeat_char(std::int16_t n, const Text& text, const Where& where) {
-    SiteScope scope(where);
-    // The text is tested first: an empty text fails even for a count of 0.
-    if (text.empty()) raise_error(error::illegal_function_call);
-    if (n == 0) return Text();
-    if (n < 0) raise_error(error::illegal_function_call);
-    return Text(std::string(count_of(n), static_cast<char>(text.at(1))));
-}
-
-std::int16_t char_code(const Text& text, const Where& where) {
-    SiteScope scope(where);
-    if (text.empty()) raise_error(error::illegal_function_call);
-    return static_cast<std::int16_t>(text.at(1));
-}
-
 Text code_char(std::int16_t code, const Where& where) {
     SiteScope scope(where);
     if (code < 0 || code > 255) raise_error(error::illegal_function_call);
     const char byte = static_cast<char>(static_cast<unsigned char>(code));
     return Text(std::string_view(&byte, 1));
+}
+
+std::string upper_case(std::string_view bytes) {
+    std::string upper(bytes);
+    for (char& c : upper) c = upper_case(c);
+    return upper;
 }
 
 }  // namespace textio

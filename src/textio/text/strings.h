@@ -19,23 +19,21 @@ Text left_text(const Text& text, std::int16_t n, const Where& where = Where::cur
 Text mid_text(const Text& text, std::int16_t start, std::int16_t n,
               const Where& where = Where::current());
 Text mid_text(const Text& text, std::int16_t start, const Where& where = Where::current());
-/// Leading or trailing blanks (the byte 32 only) removed.
-Text trim_left(const Text& text, const Where& where = Where::current());
-Text trim_right(const Text& text, const Where& where = Where::current());
-/// trim_right's bytes, for a caller that writes them out at once and makes no text of them.
-/// Inline: the first pass trims every line.
+/// The bytes without their trailing blanks (the byte 32 only), for a caller that writes them out
+/// at once and makes no text of them. Inline: the first pass trims every line.
 inline std::string_view without_trailing_blanks(std::string_view bytes) {
     std::size_t end = bytes.size();
     while (end != 0 && bytes[end - 1] == ' ') --end;
     return bytes.substr(0, end);
 }
-/// Decimal text led by a blank or a minus sign.
-Text number_text(std::int32_t value, const Where& where = Where::current());
-/// n copies of the first byte. Empty text: 5; then n below 0: 5.
-Text repeat_char(std::int16_t n, const Text& text, const Where& where = Where::current());
-/// Code of the first byte. Empty text: 5.
-std::int16_t char_code(const Text& text, const Where& where = Where::current());
 /// One byte of that code. Outside 0 to 255: 5.
 Text code_char(std::int16_t code, const Where& where = Where::current());
+
+/// The byte with a to z as A to Z, every other byte as it is: how DOS names and the command
+/// tail are upper-cased (bytes from 128 up are left alone).
+inline char upper_case(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+std::string upper_case(std::string_view bytes);
 
 }  // namespace textio

@@ -27,6 +27,11 @@ std::string optional_number(const std::optional<std::int16_t>& value) {
     return value ? std::to_string(*value) : "-";
 }
 
+// The offset field as written in the file: the first line's position counted from 1.
+std::int64_t offset_field(const vsf::Screen& screen) {
+    return screen.fields.start + 1;
+}
+
 void print_table(const vsf::Index& index, bool utf8) {
     std::size_t name_width = 4;
     for (const vsf::Screen& s : index.screens)
@@ -39,7 +44,7 @@ void print_table(const vsf::Index& index, bool utf8) {
         std::cout << std::setw(4) << s.number << "  " << name
                   << std::string(name_width - s.fields.name.size(), ' ') << "  " << std::setw(5)
                   << optional_number(s.lines) << "  " << std::setw(6)
-                  << (s.fields.has_offset ? std::to_string(s.fields.offset) : "-") << "  "
+                  << (s.fields.has_offset ? std::to_string(offset_field(s)) : "-") << "  "
                   << vsf::decode(s.fields.control_line, utf8) << '\n';
     }
 }
@@ -51,7 +56,7 @@ json index_json(const std::string& path, const vsf::Index& index) {
             {"number", s.number},
             {"name", vsf::decode(s.fields.name, true)},
             {"lines", s.lines ? json(*s.lines) : json(nullptr)},
-            {"offset", s.fields.has_offset ? json(s.fields.offset) : json(nullptr)},
+            {"offset", s.fields.has_offset ? json(offset_field(s)) : json(nullptr)},
             {"control_line", vsf::decode(s.fields.control_line, true)},
         });
     }

@@ -1,6 +1,7 @@
 // The console operations on the screen model and on a redirected output, and command_tail.
 #include "textio/console/console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,12 +10,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "textio/console/console_fixture.h"
 #include "textio/console/console_state.h"
 #include "textio/console/vt_emulator.h"
+#include "textio/core/signal_ends.h"
 
 namespace {
 
@@ -280,6 +283,19 @@ TEST(ConsoleStream, PrintPlainLineIsPrintLine) {
     EXPECT_NE(sent[0].find("9 \r\n ** WARNING"), std::string::npos);
 }
 
+// A signal that ends the program runs the signal end actions: what a redirected output holds
+// goes out then, as at any other end.
+TEST(ConsoleStream, ASignalThatEndsTheProgramWritesTheHeldText) {
+    Console console(Output::stream);
+    print_line("held");
+    print_text("and more");
+    EXPECT_EQ(console.out.contents(), "");
+    run_signal_end_actions();
+    EXPECT_EQ(console.out.contents(), "held\r\nand more");
+    // The process would be gone now: nothing is left to go out twice.
+    console_state().stream.clear();
+}
+
 TEST(ConsoleStream, TabToUsesTheStreamColumn) {
     Console console(Output::stream);
     print_text("ab");
@@ -290,21 +306,45 @@ TEST(ConsoleStream, TabToUsesTheStreamColumn) {
     EXPECT_EQ(console.sent(), "ab\tx\r\n");
 }
 
-TEST(ConsoleStream, AClosedReaderLosesTheTextButNotTheProgram) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    close(fds[0]);
-    auto old = std::signal(SIGPIPE, SIG_IGN);
+// The program's own start must ignore SIGPIPE: the child starts with the default action, whose
+// end would be death by the signal as soon as the text is flushed into the pipe.
+TEST(ConsoleStreamDeathTest, AClosedReaderLosesTheTextButNotTheProgram) {
+    auto run = [] {
+        int fds[2];
+        if (pipe(fds) != 0) std::_Exit(3);
+        close(fds[0]);
+        std::signal(SIGPIPE, SIG_DFL);
+        int null = open("/dev/null", O_RDONLY);
+        if (null < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(fds[1], STDOUT_FILENO) < 0) {
+            std::_Exit(4);
+        }
+        char name[] = "velpanel";
+        char* argv[] = {name, nullptr};
+        console_start(1, argv);
+        print_line("gone");
+        console_flush();
+        // The reader chose to stop reading: no lost transcript to tell of.
+        std::_Exit(!output_redirected() ? 5 : transcript_error() != 0 ? 6 : 0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
+TEST(ConsoleStream, AFullDeviceLosesTheTranscriptAndTheConsoleKeepsWhy) {
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
     ConsoleSetup setup;
-    setup.out_fd = fds[1];
+    setup.out_fd = full;
     setup.output_is_console = false;
     setup.input_is_console = false;
     console_start_on(setup);
-    print_line("gone");
+    EXPECT_EQ(transcript_error(), 0);
+    print_line("lost");
     console_flush();
-    EXPECT_TRUE(output_redirected());
-    std::signal(SIGPIPE, old);
-    close(fds[1]);
+    EXPECT_EQ(transcript_error(), ENOSPC);
+    // A fresh start forgets it.
+    console_start_on(setup);
+    EXPECT_EQ(transcript_error(), 0);
+    close(full);
 }
 
 // --- command_tail -----------------------------------------------------------------------------

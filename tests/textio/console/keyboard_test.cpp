@@ -17,17 +17,16 @@ using textio::ByteSource;
 using textio::KeyReader;
 namespace key = textio::key;
 
-// Bytes in order; a '\xff' stands for a pause longer than any wait for the next byte.
+// Bytes in order; a '\xff' stands for a pause longer than any wait for the next byte, a '\xfe'
+// for one of 300 ms, as a slow link makes between two reads.
 class ScriptedBytes : public ByteSource {
   public:
     explicit ScriptedBytes(std::string_view script) : bytes_(script.begin(), script.end()) {}
     int next(int timeout_ms) override {
-        while (!bytes_.empty() && bytes_.front() == '\xff') {
-            if (timeout_ms >= 0) {
-                bytes_.pop_front();
-                return timed_out;
-            }
+        while (!bytes_.empty() && (bytes_.front() == '\xff' || bytes_.front() == '\xfe')) {
+            int pause_ms = bytes_.front() == '\xfe' ? 300 : -1;
             bytes_.pop_front();
+            if (timeout_ms >= 0 && (pause_ms < 0 || timeout_ms < pause_ms)) return timed_out;
         }
         if (bytes_.empty()) return ended;
         unsigned char byte = static_cast<unsigned char>(bytes_.front());
@@ -81,6 +80,8 @@ TEST(KeyboardDecode, EscapeSequencesOfXtermLikeTerminals) {
         {"\x1b[5~", key::unknown},
         {"\x1b[1;5A", key::unknown},
         {"\x1bOP", key::unknown},
+        {"\x1b[[A", key::unknown},  // the Linux console's F1 to F5
+        {"\x1b[[E", key::unknown},
     };
     for (const auto& [bytes, expected] : cases) {
         EXPECT_EQ(decode(bytes), std::vector<int>{expected}) << bytes.substr(1);
@@ -103,6 +104,11 @@ TEST(KeyboardDecode, LoneEscapeAndControlBytes) {
         {"\x1b\xffx", {key::escape, 'x'}},  // Esc, then x typed later
         {"\x1b\x1b[D", {key::escape, key::left}},
         {"\x1b[\xff", {key::unknown}},  // a sequence cut short
+        {"\x1b[\xfe" "D", {key::left}},    // split over two reads by a slow link
+        {"\x1bO\xfe" "A", {key::up}},
+        {"\x1b[1;\xfe" "5C", {key::word_right}},
+        {"\x1b\xfe[D", {key::escape, '[', 'D'}},  // Esc alone before a late "[D"
+        {"\x1b[[Bxy", {key::unknown, 'x', 'y'}},  // F2 of the Linux console types nothing
         {"\x7f", {key::backspace}},     // what terminals send for Backspace
         {"\x08\x03\x0d\x0a\x14",
          {key::backspace, key::break_key, key::enter, key::line_feed, key::labels}},
@@ -139,6 +145,14 @@ TEST(KeyboardFdSource, LoneEscapeIsToldApartByTheWait) {
     EXPECT_EQ(reader.read(source), 'D');
     ASSERT_EQ(write(fds[1], "\x1b[1;5C", 6), 6);
     EXPECT_EQ(reader.read(source), key::word_right);
+    // The rest of a sequence may come well after its ESC [.
+    ASSERT_EQ(write(fds[1], "\x1b[", 2), 2);
+    std::thread rest([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(write(fds[1], "D", 1), 1);
+    });
+    EXPECT_EQ(reader.read(source), key::left);
+    rest.join();
     close(fds[1]);
     EXPECT_EQ(reader.read(source), key::end_of_input);
     close(fds[0]);

@@ -11,7 +11,6 @@
 namespace {
 
 using textio::LineEditor;
-using textio::parse_item;
 namespace key = textio::key;
 using Outcome = LineEditor::Outcome;
 
@@ -188,36 +187,6 @@ TEST(LineEditor, TabStopsShortOfTheLimit) {
     for (int i = 0; i < 250; ++i) editor.apply('x');
     EXPECT_EQ(editor.apply(key::tab), Outcome::beep);
     EXPECT_EQ(editor.line(), std::string(250, 'x') + std::string(5, ' '));
-}
-
-TEST(LineEditorParse, OneItemOrRedo) {
-    struct Case {
-        std::string line;
-        bool redo;
-        std::string item;
-    };
-    const Case cases[] = {
-        {"  c:\\screens\\menu.scr  ", false, "c:\\screens\\menu.scr"},
-        {"\"  my file.scr \"", false, "  my file.scr "},
-        {"  \"quoted\"   ", false, "quoted"},
-        {"\"no closing quote ", false, "no closing quote "},
-        {"a,b", true, ""},
-        {"a,", true, ""},
-        {"\"a\"b", true, ""},
-        {"\"a\",b", true, ""},
-        {"", false, ""},
-        {"     ", false, ""},
-        {"\t\n name \t", false, "name \t"},  // only blanks are trimmed from the item
-        {"MiXeD.Scr", false, "MiXeD.Scr"},
-        {"ab\"c", false, "ab\"c"},
-    };
-    for (const Case& c : cases) {
-        std::optional<std::string> item = parse_item(c.line);
-        EXPECT_EQ(!item.has_value(), c.redo) << c.line;
-        if (item) {
-            EXPECT_EQ(*item, c.item) << c.line;
-        }
-    }
 }
 
 }  // namespace

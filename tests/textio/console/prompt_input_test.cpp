@@ -160,6 +160,53 @@ TEST(ConsolePrompt, EchoOnTheTerminalFollowsAWrappedLine) {
     EXPECT_EQ(vt.row(), 2);
 }
 
+// Standard output through a pipe to a reader that shows it on the same terminal (tee): the
+// terminal shows the prompt first, and the echo must start after it, also after a wrap.
+TEST(ConsolePrompt, EchoStartsAfterThePromptThatAReaderOfThePipeShows) {
+    struct Case {
+        int columns;
+        std::string prompt;
+        std::string keys;
+        std::vector<std::string> rows;
+    };
+    const std::string long_prompt(48, 'p');  // with "? " the prompt fills 50 columns
+    const std::vector<Case> cases = {
+        {80, "Name", "abc\x1b[DX\r", {"Name? abX"}},
+        {80, "Name", std::string(100, 'a') + "\x1b[HB\x1b[F\x15ok\r", {"Name? ok"}},
+        {40, long_prompt, "abc\x1b[D\x1b[DZ\r", {long_prompt.substr(0, 40), "pppppppp? aZc"}},
+        {40,
+         long_prompt,
+         std::string(35, 'x') + "\x08\r",
+         {long_prompt.substr(0, 40), "pppppppp? " + std::string(30, 'x'), std::string(4, 'x')}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Capture out;
+        Capture echo;
+        Input in(c.keys);
+        ConsoleSetup setup;
+        setup.in_fd = in.fd();
+        setup.out_fd = out.fd();
+        setup.output_is_console = false;
+        setup.echo_fd = echo.fd();
+        setup.prompt_on_echo_terminal = true;
+        setup.size = TerminalSize{25, c.columns};
+        console_start_on(setup);
+        prompt_input(Text(c.prompt));
+        console_flush();
+        textio_test::VtEmulator vt(25, c.columns);
+        vt.feed(c.prompt + "? ");
+        vt.feed(echo.contents());
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            EXPECT_EQ(vt.row_text(static_cast<int>(r) + 1), c.rows[r]) << r + 1;
+        }
+        // The line ended, the cursor on a row the longer line no longer fills.
+        EXPECT_EQ(vt.row(), static_cast<int>(c.rows.size()) + 1);
+        EXPECT_EQ(vt.row_text(vt.row()), "");
+        EXPECT_TRUE(vt.unknown().empty());
+    }
+}
+
 TEST(ConsolePrompt, ATerminalWithoutCursorAddressingGetsPlainText) {
     Capture out;
     Input in("menx\x7fu.scr\x1b[D\x1b[D\r");
@@ -206,6 +253,38 @@ TEST(ConsolePrompt, BreakWithRedirectedStreams) {
     Console console(Output::stream, "abc\x03", false);
     EXPECT_THROW(prompt_input("Name"), BreakRequest);
     EXPECT_EQ(console.sent(), "Name? *Break*");
+}
+
+// --- the item of an accepted line ---------------------------------------------------------
+
+TEST(ConsolePromptItem, OneItemOrRedo) {
+    struct Case {
+        std::string line;
+        bool redo;
+        std::string item;
+    };
+    const Case cases[] = {
+        {"  c:\\screens\\menu.scr  ", false, "c:\\screens\\menu.scr"},
+        {"\"  my file.scr \"", false, "  my file.scr "},
+        {"  \"quoted\"   ", false, "quoted"},
+        {"\"no closing quote ", false, "no closing quote "},
+        {"a,b", true, ""},
+        {"a,", true, ""},
+        {"\"a\"b", true, ""},
+        {"\"a\",b", true, ""},
+        {"", false, ""},
+        {"     ", false, ""},
+        {"\t\n name \t", false, "name \t"},  // only blanks are trimmed from the item
+        {"MiXeD.Scr", false, "MiXeD.Scr"},
+        {"ab\"c", false, "ab\"c"},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> item = parse_item(c.line);
+        EXPECT_EQ(!item.has_value(), c.redo) << c.line;
+        if (item) {
+            EXPECT_EQ(*item, c.item) << c.line;
+        }
+    }
 }
 
 }  // namespace

@@ -13,11 +13,11 @@ RuntimeError raised_at(int number, std::int32_t step, const Where& where = Where
     set_step(step);
     SiteScope scope(where);
     try {
-        raise_error(number);
+        raise_error(ErrorNumber(number));
     } catch (const RuntimeError& error) {
         return error;
     }
-    return RuntimeError(0, 0, {});
+    return RuntimeError(error::none, 0, {});
 }
 
 int number_raised_by(void (*action)()) {
@@ -37,13 +37,13 @@ TEST(Trap, ArmRunResumeAndDisarm) {
 
     arm_error_trap();
     ASSERT_TRUE(enter_error_trap(raised_at(53, 20)));
-    EXPECT_EQ(error_number(), 53);
+    EXPECT_EQ(error_number(), error::file_not_found);
     EXPECT_EQ(error_step(), 20);
     EXPECT_FALSE(enter_error_trap(raised_at(5, 20))) << "never re-entered while it runs";
     ResumePoint next = resume_next();
     EXPECT_EQ(next.kind, ResumePoint::Kind::next_statement);
     EXPECT_EQ(next.step, 20);
-    EXPECT_EQ(error_number(), 0);
+    EXPECT_EQ(error_number(), error::none);
     EXPECT_EQ(error_step(), 20) << "the step keeps its last value";
 
     ASSERT_TRUE(enter_error_trap(raised_at(64, 21)));
@@ -86,7 +86,7 @@ TEST(Errors, MessagesAndAddresses) {
 TEST(Errors, OuterSiteWins) {
     auto inner = [](const Where& where = Where::current()) {
         SiteScope scope(where);
-        raise_error(5);
+        raise_error(error::illegal_function_call);
     };
     CallSite outer_site{};
     try {
@@ -97,6 +97,23 @@ TEST(Errors, OuterSiteWins) {
     } catch (const RuntimeError& error) {
         EXPECT_EQ(error.site(), outer_site);
     }
+}
+
+// A function that runs under a step of its own raises its errors in that step and gives the
+// caller's step back on every way out.
+TEST(Errors, StepScopeRaisesInItsStepAndRestoresTheCallers) {
+    set_step(21);
+    try {
+        StepScope scope(1600);
+        EXPECT_EQ(current_step(), 1600);
+        raise_error(error::illegal_function_call);
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.step(), 1600);
+    }
+    EXPECT_EQ(current_step(), 21);
+    { StepScope scope(1600); }
+    EXPECT_EQ(current_step(), 21);
+    set_step(0);
 }
 
 }  // namespace

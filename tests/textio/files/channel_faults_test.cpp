@@ -25,8 +25,9 @@ namespace {
 using testing::error_of;
 
 // Failures the system calls report, injected into one kind of call at a time. A file open and
-// the open of a directory for its listing are told apart by O_DIRECTORY.
-enum class Call { open, list, read_entry, read, write, close, seek, stat, unlink };
+// the open of a directory are told apart by O_DIRECTORY; a look at a name (stat) and at an open
+// descriptor (look) are two kinds.
+enum class Call { open, list, read_entry, read, write, close, seek, stat, look, unlink };
 Call injected_call = Call::open;
 int injected_errno = 0;
 int failures_left = 0;
@@ -76,6 +77,9 @@ off_t failing_lseek(int fd, off_t offset, int whence) {
 int failing_fstatat(int dir_fd, const char* path, struct stat* status, int flags) {
     return fail_now(Call::stat) ? -1 : ::fstatat(dir_fd, path, status, flags);
 }
+int failing_fstat(int fd, struct stat* status) {
+    return fail_now(Call::look) ? -1 : ::fstat(fd, status);
+}
 int failing_unlinkat(int dir_fd, const char* path, int flags) {
     return fail_now(Call::unlink) ? -1 : ::unlinkat(dir_fd, path, flags);
 }
@@ -93,6 +97,7 @@ class ChannelsFaults : public testing::ChannelFixture {
         calls.close = failing_close;
         calls.lseek = failing_lseek;
         calls.fstatat = failing_fstatat;
+        calls.fstat = failing_fstat;
         calls.unlinkat = failing_unlinkat;
     }
 };
@@ -134,12 +139,15 @@ struct CallFault {
 };
 
 // Seeks, status queries, deletions and directory listings fail as the other calls do, and an
-// interrupted one is made again. A directory removed while it is read is an empty one.
+// interrupted one is made again. A directory removed while it is read is an empty one. The
+// directory SUB is found by its exact name, its lower-case files by its listing; a name that
+// cannot be looked at is looked up in the listing.
 TEST_F(ChannelsFaults, EveryKindOfCallFailsWithItsError) {
     const std::vector<CallFault> cases = {
         {Call::seek, EIO, "seek", 57},           {Call::seek, EINVAL, "seek", 75},
-        {Call::seek, EINTR, "seek", 0},          {Call::stat, EACCES, "input", 75},
-        {Call::stat, EIO, "output", 57},         {Call::stat, EINTR, "input", 0},
+        {Call::seek, EINTR, "seek", 0},          {Call::look, EACCES, "input", 75},
+        {Call::look, EIO, "output", 57},         {Call::look, EINTR, "input", 0},
+        {Call::stat, EACCES, "input", 0},        {Call::stat, EINTR, "delete", 0},
         {Call::unlink, EACCES, "delete", 75},    {Call::unlink, EIO, "delete", 57},
         {Call::unlink, EBUSY, "delete", 53},     {Call::unlink, EINTR, "delete", 0},
         {Call::list, EMFILE, "input", 53},       {Call::list, EMFILE, "output", 67},
@@ -150,24 +158,26 @@ TEST_F(ChannelsFaults, EveryKindOfCallFailsWithItsError) {
     };
     const std::map<std::string, std::function<void()>> operations = {
         {"seek", [] { set_position(1, 2); }},
-        {"input", [] { open_input("IN.TXT", 2); }},
-        {"output", [] { open_output("OUT.TXT", 2); }},
-        {"delete", [] { delete_file("GONE.TMP"); }},
+        {"input", [] { open_input("SUB\\IN.TXT", 2); }},
+        {"output", [] { open_output("SUB\\OUT.TXT", 2); }},
+        {"delete", [] { delete_file("SUB\\GONE.TMP"); }},
     };
+    std::filesystem::create_directory(dir.file("SUB"));
     for (const CallFault& c : cases) {
         SCOPED_TRACE(std::string(c.operation) + " " + std::strerror(c.error));
-        dir.write("IN.TXT", "abc");
-        dir.write("OUT.TXT", "old");
-        dir.write("GONE.TMP", "");
-        open_input("IN.TXT", 1);
+        dir.write("SUB/in.txt", "abc");
+        dir.write("SUB/out.txt", "old");
+        dir.write("SUB/gone.tmp", "");
+        open_input("SUB\\IN.TXT", 1);
         inject(c.call, c.error);
         EXPECT_EQ(error_of(operations.at(c.operation)), c.expected);
         EXPECT_EQ(failures_left, 0);
         inject(c.call, 0, 0);
-        EXPECT_EQ(dir.exists("GONE.TMP"), c.operation != std::string("delete") || c.expected != 0);
+        EXPECT_EQ(dir.exists("SUB/gone.tmp"),
+                  c.operation != std::string("delete") || c.expected != 0);
         close_all();
     }
-    EXPECT_EQ(dir.read("IN.TXT"), "abc");
+    EXPECT_EQ(dir.read("SUB/in.txt"), "abc");
 }
 
 TEST_F(ChannelsFaults, RefusedWriteKeepsTheChannelAndItsBytes) {

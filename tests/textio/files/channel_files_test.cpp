@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "textio/core/end_actions.h"
+#include "textio/core/signal_ends.h"
 #include "textio/files/channel_fixture.h"
 #include "textio/files/channels.h"
 #include "textio/files/dos_host.h"
@@ -41,6 +42,41 @@ TEST_F(ChannelsFiles, OutputOfAFileOpenUnderTheSameCanonicalPathIsRefused) {
     // Output is refused against an output channel too.
     open_output("Y.VSF", 2);
     EXPECT_EQ(error_of([] { open_output("y.vsf", 4); }), 55);
+}
+
+// What the handler of an ending signal does: the marked output is emptied, written out or not,
+// and only while it is open; an unmarked one (the work file) keeps what it has.
+TEST_F(ChannelsFiles, ASignalEmptiesTheMarkedOutputWhileItIsOpen) {
+    dir.write("OLD.VSF", "an old target\r\n");
+    open_output("OLD.VSF", 2);
+    empty_on_signal(2);
+    open_output("WORK.TMP", 3);
+    write_text(3, Text(std::string(600, 'w')));
+    run_signal_end_actions();
+    EXPECT_EQ(dir.read("OLD.VSF"), "");
+    write_text(2, Text(std::string(1500, 't')));
+    EXPECT_EQ(dir.read("OLD.VSF").size(), 1024u);
+    run_signal_end_actions();
+    EXPECT_EQ(dir.read("OLD.VSF"), "");
+    EXPECT_EQ(dir.read("WORK.TMP"), std::string(512, 'w'));
+    close_all();
+    // Closed, the file is the program's result: no signal touches it, nor whatever file comes
+    // to be opened on the same descriptor.
+    dir.write("NEXT.TXT", "next");
+    open_output("NEXT.TXT", 2);
+    write_text(2, Text("kept"));
+    close_channel(2);
+    open_output("OTHER.TXT", 4);
+    write_text(4, Text("other"));
+    run_signal_end_actions();
+    close_all();
+    EXPECT_EQ(dir.read("NEXT.TXT"), "kept");
+    EXPECT_EQ(dir.read("OTHER.TXT"), "other");
+    // An input channel is never marked.
+    open_input("NEXT.TXT", 1);
+    empty_on_signal(1);
+    run_signal_end_actions();
+    EXPECT_EQ(dir.read("NEXT.TXT"), "kept");
 }
 
 TEST_F(ChannelsFiles, ABusyChannelNumberIsRefused) {

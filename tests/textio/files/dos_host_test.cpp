@@ -11,12 +11,14 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "textio/files/channel_fixture.h"
 #include "textio/files/channels.h"
+#include "textio/files/dos_names.h"
 #include "textio/files/host_files.h"
 
 namespace textio {
@@ -168,31 +170,79 @@ TEST_F(DosHost, ADirectoryReadInPiecesGivesEveryEntry) {
     EXPECT_EQ(line(3), "20");
 }
 
+// Whether a descriptor is the directory at a host path.
+bool is_directory_at(int fd, const std::string& path) {
+    struct stat opened;
+    struct stat named;
+    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 TEST_F(DosHost, ResolvesCaseInsensitivelyAndNamesNewFilesInUpperCase) {
     ASSERT_EQ(::mkdir(dir.file("Sub").c_str(), 0777), 0);
     dir.write("Sub/menu.scr", "x");
-    HostTarget found = resolve_host_path(canonical_path("SUB\\MENU.SCR", host_current_directory));
+    dir.write("plain", "");
+    DirectoryUse use;
+    HostEntry found = find_entry(canonical_path("SUB\\MENU.SCR", host_current_directory));
     EXPECT_EQ(found.error, 0);
     EXPECT_TRUE(found.exists);
-    // Below the working directory host paths start from its descriptor.
-    EXPECT_EQ(found.path, "Sub/menu.scr");
+    EXPECT_EQ(found.name, "menu.scr");
+    EXPECT_TRUE(is_directory_at(found.directory, dir.file("Sub")));
 
-    HostTarget fresh = resolve_host_path(canonical_path("sub\\menu.vsf", host_current_directory));
+    HostEntry fresh = find_entry(canonical_path("sub\\menu.vsf", host_current_directory));
     EXPECT_FALSE(fresh.exists);
-    EXPECT_EQ(fresh.directory, "Sub");
-    EXPECT_EQ(fresh.path, "Sub/MENU.VSF");
+    EXPECT_EQ(fresh.directory, found.directory);
+    EXPECT_EQ(fresh.name, "MENU.VSF");
 
-    HostTarget from_root =
-        resolve_host_path(canonical_path(dir.path() + "/sub/Menu.scr", host_current_directory));
-    EXPECT_EQ(from_root.path, "Sub/menu.scr");
-    HostTarget above = resolve_host_path(canonical_path("..", host_current_directory));
-    EXPECT_EQ(above.path, fs::path(dir.path()).parent_path().string());
+    HostEntry from_root =
+        find_entry(canonical_path(dos_dir() + "\\sub\\Menu.scr", host_current_directory));
+    EXPECT_EQ(from_root.name, "menu.scr");
+    EXPECT_EQ(from_root.directory, found.directory);
+    HostEntry above = find_entry(canonical_path("..", host_current_directory));
+    EXPECT_TRUE(above.exists);
+    EXPECT_EQ(above.name, fs::path(dir.path()).parent_path().filename().string());
+    EXPECT_TRUE(is_directory_at(above.directory, fs::path(dir.path()).parent_path().parent_path()));
 
-    EXPECT_EQ(resolve_host_path(canonical_path("NONE\\X", host_current_directory)).error, ENOENT);
-    EXPECT_EQ(resolve_host_path(canonical_path("Q:\\X\\F.TXT", host_current_directory)).error,
-              ENOENT);
-    dir.write("plain", "");
-    EXPECT_EQ(resolve_host_path(canonical_path("PLAIN\\X", host_current_directory)).error, ENOTDIR);
+    EXPECT_EQ(find_entry(canonical_path("NONE\\X", host_current_directory)).error, ENOENT);
+    EXPECT_EQ(find_entry(canonical_path("Q:\\X\\F.TXT", host_current_directory)).error, ENOENT);
+    EXPECT_EQ(find_entry(canonical_path("PLAIN\\X", host_current_directory)).error, ENOTDIR);
+}
+
+// A lookup by the exact name and one through the listing agree with the naming rules on every
+// entry of a directory full of contests: case variants, shaped forms, generated names that an
+// entry also has as its own, wildcards and blanks in host names.
+TEST_F(DosHost, ExactNamesAndListingsGiveEveryEntryItsDosName) {
+    // clang-format off
+    const std::vector<std::string> host_names = {
+        "MENU.SCR", "menu.scr", "Menu.Scr", "ABCDEFGH.IJK", "abcdefghijk", "RELEAS~1.FIN",
+        "release-2024.final", "documents", "A B", "x+y", "X_Y~1", "Q*", "q", "LONGNAME",
+        "longname.txt", "sub", "SUB~1",
+    };
+    // clang-format on
+    for (const std::string& name : host_names) dir.write(name, name);
+    std::vector<std::string> listed;
+    ASSERT_EQ(host::list_directory(".", listed), 0);
+    const std::map<std::string, std::string> table = dos_names(listed);
+    ASSERT_EQ(table.size(), host_names.size());
+    for (const auto& [dos_name, host_name] : table) {
+        SCOPED_TRACE(dos_name);
+        DosPath path = canonical_path(dos_name, host_current_directory);
+        HostEntry alone = [&] {
+            DirectoryUse use;
+            return find_entry(path);
+        }();
+        EXPECT_TRUE(alone.exists);
+        EXPECT_EQ(alone.name, host_name);
+    }
+    DirectoryUse one_listing;
+    for (const auto& [dos_name, host_name] : table) {
+        EXPECT_EQ(find_entry(canonical_path(dos_name, host_current_directory)).name, host_name);
+    }
+    for (const char* missing : {"NONE.TXT", "DOCUMENT", "Q", "SUB"}) {
+        SCOPED_TRACE(missing);
+        bool in_table = table.count(missing) != 0;
+        EXPECT_EQ(find_entry(canonical_path(missing, host_current_directory)).exists, in_table);
+    }
 }
 
 TEST_F(DosHost, WithoutAWorkingDirectoryAtStartOnlyAbsoluteNamesWork) {
@@ -271,8 +321,10 @@ TEST_F(DosHost, DosNameOfAHostPath) {
     EXPECT_EQ(dos_name_of_host_path(parent), dos_dir().substr(0, dos_dir().rfind('\\')));
     // The name found reaches the file.
     std::string found = dos_name_of_host_path("sub/menu.v2.scr").value_or("?");
-    EXPECT_EQ(resolve_host_path(canonical_path(found, host_current_directory)).path,
-              "sub/menu.v2.scr");
+    DirectoryUse use;
+    HostEntry entry = find_entry(canonical_path(found, host_current_directory));
+    EXPECT_EQ(entry.name, "menu.v2.scr");
+    EXPECT_TRUE(is_directory_at(entry.directory, dir.file("sub")));
 }
 
 }  // namespace

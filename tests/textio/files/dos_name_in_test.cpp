@@ -41,6 +41,8 @@ TEST(DosNameIn, AgreesWithTheWholeTable) {
 TEST(HostNameOf, AgreesWithTheWholeTable) {
     for (const auto& listing : listings) {
         auto table = dos_names(listing);
+        NameList listed;
+        for (const std::string& host_name : listing) listed.add(host_name);
         std::set<std::string> names = {"ABSENT", "SCREEN~9.TXT"};
         for (const std::string& host_name : listing) {
             if (auto shaped = shape_component(host_name)) names.insert(*shaped);
@@ -50,7 +52,7 @@ TEST(HostNameOf, AgreesWithTheWholeTable) {
         for (const std::string& name : names) {
             SCOPED_TRACE(name);
             auto entry = table.find(name);
-            EXPECT_EQ(host_name_of(listing, name),
+            EXPECT_EQ(host_name_of(listed, name),
                       entry == table.end() ? std::nullopt : std::optional(entry->second));
         }
     }

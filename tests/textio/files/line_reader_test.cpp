@@ -137,7 +137,7 @@ TEST(LineReader, LongestLineAndOneMore) {
     StringSource source(longest + "y\r");
     LineReader reader(source);
     std::string line;
-    EXPECT_EQ(error_of([&] { reader.read_line(line); }), error::illegal_function_call);
+    EXPECT_EQ(error_of([&] { reader.read_line(line); }), 5);
 }
 
 }  // namespace

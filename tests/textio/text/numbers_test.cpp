@@ -55,8 +55,6 @@ TEST(NumbersArithmetic, SixteenBitResultsThatFit) {
     EXPECT_EQ(textio::add16(-32767, -1), -32768);
     EXPECT_EQ(textio::sub16(-32767, 1), -32768);
     EXPECT_EQ(textio::sub16(-1, -32768), 32767);
-    EXPECT_EQ(textio::mul16(-256, 128), -32768);
-    EXPECT_EQ(textio::mul16(181, 181), 32761);
 }
 
 TEST(NumbersArithmetic, SixteenBitOverflowRaises6) {
@@ -64,8 +62,6 @@ TEST(NumbersArithmetic, SixteenBitOverflowRaises6) {
     EXPECT_EQ(error_of([] { textio::add16(-32768, -1); }), 6);
     EXPECT_EQ(error_of([] { textio::sub16(-32768, 1); }), 6);
     EXPECT_EQ(error_of([] { textio::sub16(0, -32768); }), 6);
-    EXPECT_EQ(error_of([] { textio::mul16(256, 128); }), 6);
-    EXPECT_EQ(error_of([] { textio::mul16(-32768, -1); }), 6);
 }
 
 TEST(NumbersArithmetic, ThirtyTwoBitOverflowRaises6) {

@@ -97,46 +97,22 @@ TEST(StringsMid, CountIsTestedBeforeStart) {
 }
 
 TEST(StringsTrim, OnlyTheByte32IsABlank) {
-    EXPECT_EQ(textio::trim_right("ab \t ").view(), "ab \t");
-    EXPECT_EQ(textio::trim_left("\tab").view(), "\tab");
-    EXPECT_EQ(textio::trim_left("   ").view(), "");
-    EXPECT_EQ(textio::trim_right("   ").view(), "");
-    EXPECT_EQ(textio::trim_left("").view(), "");
-    EXPECT_EQ(textio::trim_left("  a b  ").view(), "a b  ");
-    EXPECT_EQ(textio::trim_right("  a b  ").view(), "  a b");
-    const std::string_view with_nul("\0 x", 3);
-    EXPECT_EQ(textio::trim_left(Text(with_nul)).view(), with_nul);
+    EXPECT_EQ(textio::without_trailing_blanks("ab \t "), "ab \t");
+    EXPECT_EQ(textio::without_trailing_blanks("   "), "");
+    EXPECT_EQ(textio::without_trailing_blanks(""), "");
+    EXPECT_EQ(textio::without_trailing_blanks("  a b  "), "  a b");
+    const std::string_view with_nul("x \0", 3);
+    EXPECT_EQ(textio::without_trailing_blanks(with_nul), with_nul);
 }
 
-TEST(StringsNumberText, BlankOrMinusThenDigits) {
-    EXPECT_EQ(textio::number_text(0).view(), " 0");
-    EXPECT_EQ(textio::number_text(49).view(), " 49");
-    EXPECT_EQ(textio::number_text(-7).view(), "-7");
-    EXPECT_EQ(textio::number_text(1000).view(), " 1000");
-    EXPECT_EQ(textio::number_text(2147483647).view(), " 2147483647");
-    EXPECT_EQ(textio::number_text(INT32_MIN).view(), "-2147483648");
-    EXPECT_EQ(textio::trim_left(textio::number_text(49)).view(), "49");
+TEST(StringsUpperCase, OnlyTheLettersAToZ) {
+    EXPECT_EQ(textio::upper_case("menu.scr~1 [x]"), "MENU.SCR~1 [X]");
+    EXPECT_EQ(textio::upper_case("\xe9t\xc3\xa9"), "\xe9T\xc3\xa9");
+    EXPECT_EQ(textio::upper_case('{'), '{');
+    EXPECT_EQ(textio::upper_case('`'), '`');
 }
 
-TEST(StringsRepeat, CopiesOfTheFirstByte) {
-    EXPECT_EQ(textio::repeat_char(3, "0").view(), "000");
-    EXPECT_EQ(textio::repeat_char(2, "ab").view(), "aa");
-    EXPECT_EQ(textio::repeat_char(0, "0").view(), "");
-    EXPECT_EQ(textio::repeat_char(32767, "x").view(), std::string(32767, 'x'));
-}
-
-TEST(StringsRepeat, EmptyTextIsTestedBeforeCount) {
-    EXPECT_EQ(error_of([] { textio::repeat_char(-1, "0"); }), 5);
-    EXPECT_EQ(error_of([] { textio::repeat_char(0, ""); }), 5);
-    EXPECT_EQ(error_of([] { textio::repeat_char(3, ""); }), 5);
-}
-
-TEST(StringsCodes, CharCodeAndCodeChar) {
-    EXPECT_EQ(textio::char_code("!"), 33);
-    EXPECT_EQ(textio::char_code("\xff"), 255);
-    EXPECT_EQ(textio::char_code("AB"), 65);
-    EXPECT_EQ(error_of([] { textio::char_code(""); }), 5);
-
+TEST(StringsCodes, CodeChar) {
     EXPECT_EQ(textio::code_char(10).view(), "\n");
     EXPECT_EQ(textio::code_char(0).view(), std::string_view("\0", 1));
     EXPECT_EQ(textio::code_char(255).view(), "\xff");
@@ -148,16 +124,13 @@ class StringsSpace : public StringSpaceFixture {};
 
 TEST_F(StringsSpace, ResultsThatDoNotFitRaise14) {
     const Text line("C:\\DIR\\F.TXT");
-    const Text zero("0");
     leave_room(3);
-    EXPECT_EQ(textio::repeat_char(3, zero).view(), "000");
-    EXPECT_EQ(error_of([&] { textio::repeat_char(4, zero); }), 14);
-    EXPECT_EQ(error_of([&] { textio::mid_text(line, 8); }), 14);
     EXPECT_EQ(textio::left_text(line, 3).view(), "C:\\");
-    EXPECT_EQ(error_of([] { textio::number_text(1000); }), 14);
-    // The failed operations left their arguments as they were.
+    EXPECT_EQ(error_of([&] { textio::left_text(line, 4); }), 14);
+    EXPECT_EQ(error_of([&] { textio::mid_text(line, 8); }), 14);
+    EXPECT_EQ(textio::code_char(65).view(), "A");
+    // The failed operations left their argument as it was.
     EXPECT_EQ(line.view(), "C:\\DIR\\F.TXT");
-    EXPECT_EQ(zero.view(), "0");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "run_support.h"
+#include "support/process_run.h"
 #include "support/sample_screen.h"
 
 namespace {

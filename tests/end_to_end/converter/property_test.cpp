@@ -2,7 +2,7 @@
 // the carried lines, trimmed, with the control lines rewritten.
 #include <gtest/gtest.h>
 
-#include "run_support.h"
+#include "support/process_run.h"
 #include "support/screen_generator.h"
 
 namespace {

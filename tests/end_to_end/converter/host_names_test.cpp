@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run_support.h"
+#include "support/process_run.h"
 
 namespace {
 

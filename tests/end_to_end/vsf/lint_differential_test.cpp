@@ -7,7 +7,7 @@
 #include <random>
 #include <regex>
 
-#include "run_support.h"
+#include "support/process_run.h"
 #include "support/screen_generator.h"
 #include "vsf/lint.h"
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "run_support.h"
+#include "support/process_run.h"
 #include "support/redirected_run.h"
 #include "textio/files/dos_host.h"
 

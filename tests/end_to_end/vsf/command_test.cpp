@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "command_run.h"
-#include "run_support.h"
-#include "vsf_fixture.h"
+#include "support/process_run.h"
+#include "support/vsf_fixture.h"
 
 namespace {
 
 using namespace testing_vsf;
+using namespace test_support;
 using test_support::read_file;
 using test_support::ScratchDir;
 using test_support::write_file;

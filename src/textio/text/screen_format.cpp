@@ -1,55 +1,48 @@
-#include "converter/control_line.h"
+#include "textio/text/screen_format.h"
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 
-#include "converter/variables.h"
 #include "textio/text/numbers.h"
 #include "textio/text/strings.h"
 #include "textio/text/text_value.h"
 
-namespace converter {
-
-using namespace textio;
+namespace textio::screen_format {
 
 namespace {
 
-constexpr std::size_t offset_digits = 6;
-using OffsetField = std::array<char, offset_digits>;
+using Field = std::array<char, offset_digits>;
 
 // A seventh character would need a negative count of padding zeros.
-[[noreturn]] void offset_field_overflows(const Where& where = Where::current()) {
+[[noreturn]] void field_overflows(const Where& where = Where::current()) {
     SiteScope scope(where);
     raise_error(error::illegal_function_call);
 }
 
 // The offset's own text (digits, after a minus sign if it has one) zero-padded on the left to
 // six characters, written in place.
-OffsetField offset_field(std::int32_t offset) {
-    OffsetField field;
+Field field_of(std::int32_t offset) {
+    Field field;
     field.fill('0');
     // The magnitude is taken unsigned so that -2147483648 has one.
     std::uint32_t magnitude = static_cast<std::uint32_t>(offset);
     if (offset < 0) magnitude = 0u - magnitude;
     std::size_t at = field.size();
     do {
-        if (at == 0) offset_field_overflows();
+        if (at == 0) field_overflows();
         field[--at] = static_cast<char>('0' + magnitude % 10u);
         magnitude /= 10u;
     } while (magnitude != 0u);
     if (offset < 0) {
-        if (at == 0) offset_field_overflows();
+        if (at == 0) field_overflows();
         field[--at] = '-';
     }
     return field;
 }
 
-// How many decimal digits the bytes begin with.
-std::size_t digit_run(std::string_view bytes) {
-    std::size_t count = 0;
-    while (count < bytes.size() && bytes[count] >= '0' && bytes[count] <= '9') ++count;
-    return count;
+std::size_t digit_run_end(std::string_view bytes, std::size_t from) {
+    while (from < bytes.size() && bytes[from] >= '0' && bytes[from] <= '9') ++from;
+    return from;
 }
 
 // The rest of the line after the comma (empty when the comma ends it).
@@ -63,16 +56,6 @@ std::size_t blank_run(std::string_view bytes) {
 }
 
 }  // namespace
-
-bool is_control_line(std::string_view line) {
-    return !line.empty() && line.front() == '!';
-}
-
-std::int16_t first_code(const Text& text) {
-    StepScope scope(first_code_step);
-    if (text.empty()) return 0;
-    return char_code(text);
-}
 
 std::int16_t comma_position(std::string_view line) {
     std::size_t found = line.find(',');
@@ -93,10 +76,25 @@ Text rewrite_control_line(std::string_view line, std::int32_t offset) {
     std::string_view remainder = line.substr(comma);
     remainder.remove_prefix(blank_run(remainder));
     // The digit run stays before the inserted field; everything after it follows the field.
-    std::size_t digits = digit_run(remainder);
-    OffsetField field = offset_field(offset);
+    std::size_t digits = digit_run_end(remainder, 0);
+    Field field = field_of(offset);
     return join_texts({line.substr(0, comma), remainder.substr(0, digits), ",",
                        std::string_view(field.data(), field.size()), remainder.substr(digits)});
 }
 
-}  // namespace converter
+std::optional<OffsetField> find_offset_field(std::string_view line) {
+    std::size_t comma = line.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    std::size_t run_end = digit_run_end(line, comma + 1);
+    std::size_t field_end = run_end + 1 + offset_digits;
+    // Exactly six digits: a seventh would belong to no field conversion writes.
+    if (run_end >= line.size() || line[run_end] != ',' || line.size() < field_end ||
+        digit_run_end(line, run_end + 1) != field_end) {
+        return std::nullopt;
+    }
+    std::int32_t offset = 0;
+    for (char c : line.substr(run_end + 1, offset_digits)) offset = offset * 10 + (c - '0');
+    return OffsetField{run_end, field_end, offset};
+}
+
+}  // namespace textio::screen_format

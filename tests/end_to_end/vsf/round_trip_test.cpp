@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "run_support.h"
+#include "support/process_run.h"
 #include "support/screen_generator.h"
 #include "vsf/check.h"
 #include "vsf/extract.h"
@@ -15,11 +15,11 @@ namespace {
 
 using namespace test_support;
 
-// 1-based byte position of every line of the target.
-std::vector<std::int32_t> line_positions(const std::string& target, const std::string& end) {
-    std::vector<std::int32_t> positions;
+// 0-based byte position of every line of the target.
+std::vector<std::int64_t> line_positions(const std::string& target, const std::string& end) {
+    std::vector<std::int64_t> positions;
     for (std::size_t at = 0; at < target.size(); at = target.find(end, at) + end.size()) {
-        positions.push_back(static_cast<std::int32_t>(at + 1));
+        positions.push_back(static_cast<std::int64_t>(at));
     }
     return positions;
 }
@@ -43,14 +43,11 @@ TEST(VsfRoundTrip, ExtractConvertsBackToTheSameTarget) {
         vsf::Index index = vsf::read_index(file);
         ASSERT_EQ(index.screens.size(), g.blocks.size());
         EXPECT_EQ(vsf::terminator_bytes(index.line_end), g.terminator);
-        std::vector<std::int32_t> positions = line_positions(target, g.terminator);
+        std::vector<std::int64_t> positions = line_positions(target, g.terminator);
         for (std::size_t s = 0; s < index.screens.size(); ++s) {
-            EXPECT_EQ(index.screens[s].fields.offset,
+            EXPECT_EQ(index.screens[s].fields.start,
                       positions[static_cast<std::size_t>(g.block_first_line[s])]);
-            std::vector<std::string> shown;
-            vsf::read_screen(file, index.screens[s],
-                             [&](const std::string& line) { shown.push_back(line); });
-            EXPECT_EQ(shown, g.blocks[s]);
+            EXPECT_EQ(vsf::read_screen(file, index.screens[s]), g.blocks[s]);
         }
 
         {

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "run_support.h"
+#include "support/process_run.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <regex>
 
-#include "run_support.h"
+#include "support/process_run.h"
 #include "support/sample_screen.h"
 
 namespace {
