@@ -1,5 +1,7 @@
 // Random names into the opens and the deletion: each gives a result or a run-time error of the
 // naming and file rules, never a crash, and nothing outside the scratch directory is touched.
+// The same bytes as a Linux name: where a DOS name is given for it, that name opens the file.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,6 +12,7 @@
 
 #include "support/scratch_dir.h"
 #include "textio/files/channel_files.h"
+#include "textio/files/host_argument.h"
 
 namespace {
 
@@ -41,6 +44,28 @@ void attempt(void (*operation)(const textio::Text&), const textio::Text& name) {
     }
 }
 
+// A file of the scratch directory under the bytes as its Linux name, where they can be one.
+void try_as_linux_name(std::string_view bytes) {
+    if (bytes.empty() || bytes == "." || bytes == ".." ||
+        bytes.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+        return;
+    }
+    std::string name(bytes);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return;
+    ::close(fd);
+    if (std::optional<std::string> dos_name = textio::dos_name_for_host_path(name)) {
+        try {
+            textio::open_input(textio::Text(*dos_name), 1);
+        } catch (const textio::RuntimeError& error) {
+            std::fprintf(stderr, "%s does not open: error %d\n", dos_name->c_str(), error.number());
+            std::abort();
+        }
+        textio::close_all();
+    }
+    ::unlink(name.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,5 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         textio::close_all();
         attempt([](const textio::Text& n) { textio::delete_file(n); }, name);
     }
+    try_as_linux_name(bytes);
     return 0;
 }

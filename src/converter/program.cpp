@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "converter/conversion.h"
+#include "converter/linux_names.h"
 #include "converter/naming.h"
 #include "converter/variables.h"
 #include "textio/console/console.h"
@@ -31,7 +32,7 @@ const char* const banner_lines[] = {
 
 // Step 7.
 void start() {
-    names().command_line_name = command_tail();
+    names().command_line_name = command_line_name();
 }
 
 // Step 8.
@@ -138,6 +139,8 @@ ResumePoint error_trap() {
         step == conversion_step) {
         print_line();
         print_line("-->  File specified does not exist.  Please try again.");
+        const Names& n = names();
+        show_name_to_type(n.directory_prefix + n.file_name);
         print_line();
         // The next attempt starts clean: nothing of this one may stay open.
         close_all();

@@ -299,7 +299,7 @@ void cursor_to_column1() {
     console_send(false);
 }
 
-Text command_tail() {
+Text given_command_tail() {
     std::string tail;
     const auto& arguments = console_state().setup.arguments;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -309,6 +309,11 @@ Text command_tail() {
     // The tail ends at its carriage return, as the system hands it over; a zero byte ends it too.
     std::size_t stop = tail.find_first_of(std::string_view("\r\0", 2));
     if (stop != std::string::npos) tail.resize(stop);
+    return Text(tail);
+}
+
+Text command_tail() {
+    std::string tail(given_command_tail().view());
     std::size_t start = tail.find_first_not_of(' ');
     tail.erase(0, start == std::string::npos ? tail.size() : start);
     return Text(upper_case(tail));

@@ -60,6 +60,8 @@ void tab_to(std::int16_t column);
 void cursor_to_column1();
 /// The arguments joined with single blanks, leading blanks removed, a to z upper-cased.
 Text command_tail();
+/// The arguments joined with single blanks as the shell gave them: the Linux path they may be.
+Text given_command_tail();
 
 /// Writes characters as the screen does (wrapping, no fit rule); used by the fatal error report.
 void console_write(std::string_view bytes);

@@ -253,7 +253,8 @@ std::optional<std::vector<std::string>> host_current_directory(char drive) {
     return cwd->components;
 }
 
-std::optional<std::string> dos_name_of_host_path(const std::string& host_path) {
+std::optional<std::string> dos_name_of_host_path(const std::string& host_path,
+                                                 std::size_t longest) {
     const std::optional<WorkingDirectory>& cwd = working_directory();
     bool absolute = !host_path.empty() && host_path.front() == '/';
     if (!absolute && !cwd) return std::nullopt;
@@ -271,7 +272,7 @@ std::optional<std::string> dos_name_of_host_path(const std::string& host_path) {
         directory = host_join(directory, parts[next]);
     }
     std::string text = canonical_text(components);
-    if (text.size() > max_path_length) return std::nullopt;
+    if (text.size() > longest) return std::nullopt;
     return text;
 }
 

@@ -25,8 +25,9 @@ std::optional<std::vector<std::string>> host_current_directory(char drive);
 
 /// The canonical DOS path by which a host path (absolute, or relative to the working directory)
 /// is reached: nothing when its file does not exist, a directory on the way cannot be listed,
-/// or the path would be longer than 129 characters. "." and ".." are taken as written.
-std::optional<std::string> dos_name_of_host_path(const std::string& host_path);
+/// or the path would be longer than `longest` characters. "." and ".." are taken as written.
+std::optional<std::string> dos_name_of_host_path(const std::string& host_path,
+                                                 std::size_t longest = max_path_length);
 
 /// The directory that holds the last component of a canonical path, open. Its descriptor stays
 /// valid while a DirectoryUse lives, or while the directories are held.

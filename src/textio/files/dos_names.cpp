@@ -15,18 +15,66 @@ constexpr std::size_t generated_base_width = 6;
 constexpr std::size_t generated_name_width = 8;
 constexpr std::size_t extension_width = 3;
 
+bool continues_character(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// The bytes of the UTF-8 character that a lead byte starts; 0 for a byte that starts none.
+std::size_t character_length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// Where the UTF-8 character that holds byte `at` starts: `at` itself unless the byte continues a
+// whole character begun before it. Names need not be UTF-8; other bytes stand for themselves.
+std::size_t character_start(std::string_view text, std::size_t at) {
+    if (at >= text.size() || !continues_character(static_cast<unsigned char>(text[at]))) return at;
+    std::size_t lead = at;
+    while (lead > 0 && at - lead < 3 && continues_character(static_cast<unsigned char>(text[lead])))
+        --lead;
+    std::size_t length = character_length(static_cast<unsigned char>(text[lead]));
+    if (length == 0 || lead + length <= at || lead + length > text.size()) return at;
+    for (std::size_t i = lead + 1; i < lead + length; ++i) {
+        if (!continues_character(static_cast<unsigned char>(text[i]))) return at;
+    }
+    return lead;
+}
+
+bool cuts_character(std::string_view text, std::size_t at) {
+    return character_start(text, at) != at;
+}
+
+// Whether the 8.3 shaping of a host name cuts a character apart: where it inserts the dot
+// before a ninth character, or where it ends a longer extension.
+bool shaping_cuts_character(std::string_view host_name) {
+    std::size_t dot = host_name.find('.');
+    if (dot == std::string_view::npos)
+        return cuts_character(host_name, 8) || cuts_character(host_name, 11);
+    return cuts_character(host_name, dot + 4);
+}
+
 // The host name's own DOS name (2) or its shaped form (3); nothing when shaping refuses it.
-// Wildcards and backslashes pass the shaping rule but could never be typed to reach the entry.
+// Wildcards and backslashes pass the shaping rule but could never be typed to reach the entry,
+// and a form that holds half a character would name the target with bytes that are no text.
 std::optional<std::string> shaped_name(std::string_view host_name) {
     if (host_name.find_first_of("*?\\") != std::string_view::npos) return std::nullopt;
+    if (shaping_cuts_character(host_name)) return std::nullopt;
     return shape_component(host_name);
 }
 
 // Up to `width` characters of `part` as a generated name holds them.
 std::string usable_characters(std::string_view part, std::size_t width) {
     std::string kept;
-    for (char c : part) {
-        if (kept.size() == width) break;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (kept.size() == width) {
+            // Never half a character: bytes of 128 up are kept as they are, so the character's
+            // first bytes are the last ones kept.
+            kept.resize(kept.size() - (i - character_start(part, i)));
+            break;
+        }
+        char c = part[i];
         if (c == ' ' || c == '.') continue;
         bool unusable = is_reserved(c) || c == '*' || c == '?' || c == '\\' || c == '/';
         kept += unusable ? '_' : upper_case(c);
@@ -56,7 +104,7 @@ std::string compose(const GeneratedParts& parts, int number) {
     std::string suffix = "~" + std::to_string(number);
     std::size_t room =
         generated_name_width > suffix.size() ? generated_name_width - suffix.size() : 0;
-    std::string name = parts.base.substr(0, room) + suffix;
+    std::string name = parts.base.substr(0, character_start(parts.base, room)) + suffix;
     if (!parts.extension.empty()) name += "." + parts.extension;
     return name;
 }

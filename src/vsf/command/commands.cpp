@@ -15,6 +15,7 @@
 #include "vsf/extract.h"
 #include "vsf/index.h"
 #include "vsf/lint.h"
+#include "vsf/lint_names.h"
 #include "vsf/screen.h"
 
 namespace vsf_command {
@@ -170,8 +171,10 @@ bool fails(const std::vector<vsf::Finding>& findings, bool strict) {
 }
 
 void print_finding(const std::string& path, const vsf::Finding& f, bool utf8) {
-    std::cout << path << ':' << f.line << ": " << vsf::severity_name(f.severity) << ": "
-              << vsf::decode(f.message, utf8);
+    // Line 0 is the file as a whole: its name.
+    std::cout << path << ':';
+    if (f.line != 0) std::cout << f.line << ':';
+    std::cout << ' ' << vsf::severity_name(f.severity) << ": " << vsf::decode(f.message, utf8);
     if (!f.hint.empty()) std::cout << " (" << vsf::decode(f.hint, utf8) << ')';
     std::cout << '\n';
 }
@@ -207,7 +210,8 @@ int run_lint(const std::vector<std::string>& paths, bool as_json, bool strict) {
     for (const std::string& path : paths) {
         try {
             vsf::File file(path);
-            std::vector<vsf::Finding> findings = vsf::lint(file);
+            std::vector<vsf::Finding> findings = vsf::lint_names(path);
+            for (vsf::Finding& f : vsf::lint(file)) findings.push_back(std::move(f));
             for (const vsf::Finding& f : findings) {
                 if (as_json) {
                     all.push_back(finding_json(path, f));

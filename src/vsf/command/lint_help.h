@@ -6,8 +6,10 @@ namespace vsf_command {
 inline constexpr const char* lint_findings = R"(
 Each finding reads FILE:LINE: error: or FILE:LINE: warning:, then the message
 and, where one helps, a hint in parentheses. Line numbers are those velpanel
-shows. Exit status: 0 velpanel converts every file (warnings alone do not fail
-one unless --strict), 1 it would not convert one, 2 a file cannot be read.
+shows; a finding about the file's name (how velpanel, given FILE as its
+argument, reaches it) reads FILE: with no line. Exit status: 0 velpanel
+converts every file (warnings alone do not fail one unless --strict), 1 it
+would not convert one, 2 a file cannot be read.
 
 Errors: velpanel would not convert the file.
   no control lines          the first line does not begin with "!"
@@ -23,8 +25,17 @@ Errors: velpanel would not convert the file.
   line longer than 32,766 characters
   line too long to take its line end             32,766 characters and CR LF
   control line too long to take its offset field
+  the name ends in .VSF: the target ...          menu.vsf
+  the target ... is the source itself, by a link
+  the target MENU.VSF is a directory             or read-only, no ordinary file
+  the work file VELPANEL.TMP is a directory      or read-only, no ordinary file
+  the directory of ... cannot be written         the target is made there
+  velpanel cannot name its target ...            abcdefghij: ABCDEFGHIJ.VSF
+  its DOS name passes 129 characters             reach it by a short link
+  no DOS name reaches it                         link/.. that leads elsewhere
 
 Warnings: velpanel converts the file, perhaps not as expected.
+  reached as CUSTOM~1.SCR; writes CUSTOM~1.VSF   customers.scr
   line longer than 80 characters (N)             a screen or separator line
   length "3.6" declares 4 lines                  also 1 2 (12), &H10 (16), +3
   the length text begins with blanks             !HELP, 2

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "lint_help.h"
+#include "picture_commands.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ struct Arguments {
     bool json = false;
     bool raw = false;
     bool strict = false;
+    vsf_command::RenderOptions render;
+    vsf_command::DiffOptions diff;
 };
 
 void add_commands(CLI::App& app, Arguments& a) {
@@ -54,6 +57,9 @@ void add_commands(CLI::App& app, Arguments& a) {
     dosname->add_option("PATH", a.files, "Linux paths of existing files")->required();
     dosname->footer("Give velpanel that name: velpanel C:\\HOME\\ME\\MENU.SCR");
 
+    vsf_command::add_render_command(app, a.render);
+    vsf_command::add_diff_command(app, a.diff);
+
     CLI::App* help = app.add_subcommand("help", "Explain a command");
     help->add_option("COMMAND", a.topic, "The command")->required();
 }
@@ -68,6 +74,8 @@ int dispatch(CLI::App& app, const Arguments& a) {
     if (name == "extract") return run_extract(a.file, a.out);
     if (name == "dosname") return run_dosname(a.files);
     if (name == "lint") return run_lint(a.files, a.json, a.strict);
+    if (name == "render") return run_render(a.render);
+    if (name == "diff") return run_diff(a.diff);
     CLI::App* topic = nullptr;
     try {
         topic = app.get_subcommand(a.topic);

@@ -50,7 +50,8 @@ TEST(HostNames, EntriesThatShapeAlikeAreNeverTakenForEachOther) {
         fs::create_directories(dir.file(name));
         write_file(dir.file(name + "/menu.scr"), sample_source);
     }
-    RunResult shaped = run_velpanel(dir.path(), {"screenfilesB/menu.scr"});
+    // The shaped form, as DOS reads it (a name that is no Linux path).
+    RunResult shaped = run_velpanel(dir.path(), {"SCREENFILESB\\MENU.SCR"});
     EXPECT_NE(shaped.status, 0);
     EXPECT_NE(shaped.output.find("\r\nPath not found in line 21 "), std::string::npos)
         << shaped.output;

@@ -158,4 +158,15 @@ TEST(VsfCommand, LintStatusesStrictAndJson) {
     EXPECT_TRUE(findings[1]["hint"].is_null());
 }
 
+TEST(VsfCommand, LintTellsHowVelpanelReachesALongName) {
+    ScratchDir dir;
+    write_file(dir.file("customers.scr"), joined({"!A,1", "-", "a"}));
+    CommandResult long_name = run_vsf(dir.path(), {"lint", "customers.scr"});
+    EXPECT_EQ(long_name.status, 0);
+    EXPECT_EQ(long_name.out,
+              "customers.scr: warning: reached as CUSTOM~1.SCR; writes CUSTOM~1.VSF (the target "
+              "is named after the DOS name, not the Linux one)\n");
+    EXPECT_EQ(run_vsf(dir.path(), {"lint", "--strict", "customers.scr"}).status, 1);
+}
+
 }  // namespace

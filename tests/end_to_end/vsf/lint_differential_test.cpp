@@ -1,15 +1,22 @@
 // lint against the real converter: over generated screen files, the fuzz seeds and damaged
-// variants of them, lint finds an error exactly when velpanel does not convert the file, and
-// its first error stands on the line that velpanel's message names.
+// variants of them, and names that velpanel reaches or refuses, lint finds an error exactly when
+// velpanel does not convert the file, and its first error stands on the line that velpanel's
+// message names.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <regex>
 
 #include "support/process_run.h"
 #include "support/screen_generator.h"
 #include "vsf/lint.h"
+#include "vsf/lint_names.h"
 
 namespace {
 
@@ -104,6 +111,111 @@ TEST(VsfLintDifferential, FuzzSeeds) {
             compare(entry.path().filename(), source);
             compare(entry.path().filename().string() + " damaged", damage(source, random));
         }
+    }
+}
+
+struct NameCase {
+    const char* what;
+    std::string argument;
+    std::function<void(const ScratchDir&)> setup;
+    bool as_user = false;  ///< both run as an ordinary user, for whom permissions hold
+};
+
+const std::vector<std::string> as_nobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                            "--clear-groups", "--"};
+
+int vsf_lint_status(const std::string& dir, const std::string& argument, bool as_user) {
+    std::string command = "cd '" + dir + "' && ";
+    if (as_user) {
+        for (const std::string& word : as_nobody) command += word + " ";
+    }
+    command += std::string(VSF_BINARY) + " lint '" + argument + "' >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(VsfLintDifferential, NamesAsVelpanelReachesThem) {
+    const std::string sample = read_file(std::string(VELPANEL_SOURCE_DIR) + "/examples/menu.scr");
+    auto with = [&](std::vector<std::string> files) {
+        return [&sample, files](const ScratchDir& dir) {
+            for (const std::string& name : files) {
+                fs::create_directories(fs::path(dir.file(name)).parent_path());
+                write_file(dir.file(name), sample);
+            }
+        };
+    };
+    auto then = [](auto first, auto second) {
+        return [first, second](const ScratchDir& dir) {
+            first(dir);
+            second(dir);
+        };
+    };
+    auto directory = [](std::string name) {
+        return [name](const ScratchDir& dir) { fs::create_directories(dir.file(name)); };
+    };
+    auto read_only = [&](std::string name) {
+        return [&sample, name](const ScratchDir& dir) {
+            write_file(dir.file(name), sample);
+            chmod(dir.file(name).c_str(), 0444);
+        };
+    };
+    std::string deep;  // a DOS path past 129 characters: DIRECTOR.Y twelve times
+    for (int i = 0; i < 12; ++i) deep += "directory/";
+    const std::vector<NameCase> cases = {
+        {"a DOS name", "menu.scr", with({"menu.scr"})},
+        {"a long name, reached by its DOS name", "customers.scr", with({"customers.scr"})},
+        {"a long name in a subdirectory", "sub dir/customers.scr", with({"sub dir/customers.scr"})},
+        {"its DOS reading reaches another file", "menu.scr",
+         then(with({"menu.scr"}), read_only("MENU.SCR"))},
+        {"a source ending in .VSF", "menu.vsf", with({"menu.vsf"})},
+        {"a long source ending in .vsf", "customers.vsf", with({"customers.vsf"})},
+        {"the target a directory", "menu.scr", then(with({"menu.scr"}), directory("MENU.VSF"))},
+        {"the target read-only", "menu.scr", then(with({"menu.scr"}), read_only("MENU.VSF"))},
+        {"the target a link to the source", "menu.scr",
+         then(with({"menu.scr"}),
+              [](const ScratchDir& dir) {
+                  fs::create_hard_link(dir.file("menu.scr"), dir.file("MENU.VSF"));
+              })},
+        {"the work file a directory", "menu.scr",
+         then(with({"menu.scr"}), directory("VELPANEL.TMP"))},
+        {"the work file read-only", "menu.scr",
+         then(with({"menu.scr"}), read_only("VELPANEL.TMP"))},
+        {"a bare name of more than eight characters", "abcdefghij", with({"abcdefghij"})},
+        {"a DOS path past 129 characters", deep + "menu.scr", with({deep + "menu.scr"})},
+        {"a link and .. that lead elsewhere", "link/../customers.scr",
+         then(with({"sub/customers.scr"}),
+              [](const ScratchDir& dir) {
+                  fs::create_directories(dir.file("sub/deeper"));
+                  fs::create_directory_symlink("sub/deeper", dir.file("link"));
+              })},
+        {"a directory the user cannot write", "menu.scr",
+         then(with({"menu.scr"}), [](const ScratchDir& dir) { chmod(dir.path().c_str(), 0555); }),
+         true},
+        {"a directory the user can write", "customers.scr",
+         then(with({"customers.scr"}),
+              [](const ScratchDir& dir) { chmod(dir.path().c_str(), 0777); }),
+         true},
+    };
+    bool users = geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0;
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.as_user && !users) continue;
+        ScratchDir dir;
+        if (c.as_user) chmod(dir.path().c_str(), 0755);
+        c.setup(dir);
+        RunResult run = run_velpanel(dir.path(), {c.argument}, "", 30,
+                                     c.as_user ? as_nobody : std::vector<std::string>{});
+        ASSERT_TRUE(run.status == 0 || run.status == 2) << run.output;
+        if (c.as_user) {
+            EXPECT_EQ(vsf_lint_status(dir.path(), c.argument, true), run.status == 0 ? 0 : 1)
+                << run.output;
+            continue;
+        }
+        dir.enter();
+        std::vector<vsf::Finding> findings = vsf::lint_names(c.argument);
+        for (vsf::Finding& f : vsf::lint(vsf::File(c.argument))) findings.push_back(f);
+        EXPECT_EQ(vsf::has_error(findings), run.status != 0) << run.output;
+        EXPECT_EQ(vsf_lint_status(dir.path(), c.argument, false), run.status == 0 ? 0 : 1);
     }
 }
 

@@ -85,5 +85,64 @@ TEST(DosNames, GeneratedNamesStayWithinEightAndThree) {
     EXPECT_EQ(generated_name("Ab.c.DEFG", 3), "ABC~3.DEF");
 }
 
+// Whether a name is whole UTF-8: every character of more than one byte complete.
+bool whole_utf8(std::string_view name) {
+    for (std::size_t i = 0; i < name.size();) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (length == 0 || i + length > name.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+TEST(DosNames, NamesNeverCutACharacterApart) {
+    const std::vector<ListingCase> cases = {
+        {"base cut before the character",
+         {"aaaaa\u00e91234.scr"},
+         {{"AAAAA~1.SCR", "aaaaa\u00e91234.scr"}}},
+        {"whole characters up to six bytes",
+         {"\u00e9\u00e9\u00e9\u00e9\u00e9.txt"},
+         {{"\u00e9\u00e9\u00e9~1.TXT", "\u00e9\u00e9\u00e9\u00e9\u00e9.txt"}}},
+        {"extension cut before the character", {"x.ab\u00e9"}, {{"X~1.AB", "x.ab\u00e9"}}},
+        {"a shaped form that would split one is generated",
+         {"aaaaaaa\u00e9", "ab.cd\u00e9"},
+         {{"AAAAAA~1", "aaaaaaa\u00e9"}, {"AB~1.CD", "ab.cd\u00e9"}}},
+        {"a shaped form that splits none is kept",
+         {"caf\u00e9terias"},
+         {{"CAF\u00e9TER.IAS", "caf\u00e9terias"}}},
+        {"a DOS name of eight bytes is its own",
+         {"caf\u00e9.scr"},
+         {{"CAF\u00e9.SCR", "caf\u00e9.scr"}}},
+        {"bytes that are no UTF-8 are cut where they fall",
+         {"aaaaa\xe9\xe9\xe9\xe9.x"},
+         {{"AAAAA\xe9~1.X", "aaaaa\xe9\xe9\xe9\xe9.x"}}},
+    };
+    for (const ListingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(dos_names(c.host_names), c.expected);
+    }
+    EXPECT_EQ(generated_name("aaaa\u00e9", 10), "AAAA~10");
+    // Characters of two, three and four bytes at every place of the name.
+    std::vector<std::string> names;
+    for (std::string character : {"\u00e9", "\u20ac", "\U0001d11e"}) {
+        for (std::size_t at = 0; at <= 12; ++at) {
+            std::string plain = "abcdefghijkl";
+            names.push_back(plain.substr(0, at) + character + plain.substr(at));
+            names.push_back(plain.substr(0, at) + character + ".scr");
+            names.push_back("x." + plain.substr(0, at % 3) + character);
+        }
+    }
+    for (const auto& [dos_name, host_name] : dos_names(names)) {
+        EXPECT_TRUE(whole_utf8(dos_name)) << host_name << " is " << dos_name;
+    }
+    for (int number : {1, 10, 100}) {
+        for (const std::string& name : names) EXPECT_TRUE(whole_utf8(generated_name(name, number)));
+    }
+}
+
 }  // namespace
 }  // namespace textio
