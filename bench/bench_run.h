@@ -33,7 +33,6 @@ inline Sample finish(pid_t pid, std::chrono::steady_clock::time_point start) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!ok) std::fprintf(stderr, "run failed\n");
     return {seconds, usage.ru_maxrss, ok};
 }
 
@@ -46,18 +45,48 @@ inline Sample finish(pid_t pid, std::chrono::steady_clock::time_point start) {
     _exit(127);
 }
 
-// Standard input and output on /dev/null; standard error to `error_fd` (or /dev/null).
-inline Sample run_redirected(const std::string& dir, const Argv& argv, int error_fd = -1) {
+/// Where a run's standard output goes.
+enum class Output { null, file, pipe };
+
+// Standard input on /dev/null, standard output to `output` (a file: `file`, truncated; a pipe:
+// drained here as the run writes it), standard error to `error_fd` (or /dev/null).
+inline Sample run_to(const std::string& dir, const Argv& argv, Output output,
+                     const std::string& file = "", int error_fd = -1) {
+    int pipe_ends[2] = {-1, -1};
+    if (output == Output::pipe && pipe(pipe_ends) != 0) std::exit(1);
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
-        dup2(null, 1);
+        if (output == Output::file) {
+            int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+        } else if (output == Output::pipe) {
+            dup2(pipe_ends[1], 1);
+            close(pipe_ends[0]);
+            close(pipe_ends[1]);
+        } else {
+            dup2(null, 1);
+        }
         dup2(error_fd >= 0 ? error_fd : null, 2);
         exec_in(dir, argv);
     }
-    return finish(pid, start);
+    if (output == Output::pipe) {
+        close(pipe_ends[1]);
+        static char drain[65536];
+        while (read(pipe_ends[0], drain, sizeof drain) > 0) {
+        }
+        close(pipe_ends[0]);
+    }
+    Sample sample = finish(pid, start);
+    if (!sample.ok) std::fprintf(stderr, "%s failed in %s\n", argv[0].c_str(), dir.c_str());
+    return sample;
+}
+
+// Standard input and output on /dev/null; standard error to `error_fd` (or /dev/null).
+inline Sample run_redirected(const std::string& dir, const Argv& argv, int error_fd = -1) {
+    return run_to(dir, argv, Output::null, "", error_fd);
 }
 
 inline double median(std::vector<double> values) {

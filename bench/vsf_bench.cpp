@@ -1,6 +1,7 @@
-// vsf check of a converted 32,000-line file beside cat of the same file: what reading the whole
-// file through the library costs over reading its bytes.
+// vsf check of a converted 32,000-line file beside wc -l and cat of the same file: what reading
+// the whole file through the library costs over counting or reading its bytes.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,30 +25,47 @@ double run(const std::string& dir, const std::vector<std::string>& argv) {
     return sample.seconds;
 }
 
-double median_of(int repeats, const std::string& dir, const std::vector<std::string>& argv) {
-    std::vector<double> seconds;
-    for (int i = 0; i < repeats; ++i) seconds.push_back(run(dir, argv));
-    return bench::median(seconds);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vsf_bench VELPANEL VSF [REPEATS]\n");
+        std::fprintf(stderr, "usage: vsf_bench VELPANEL VSF [ROUNDS]\n");
         return 2;
     }
     std::string velpanel = fs::absolute(argv[1]);
     std::string vsf = fs::absolute(argv[2]);
-    int repeats = argc > 3 ? std::atoi(argv[3]) : 11;
+    int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 21;
     std::string dir = bench::scratch_dir("vsf-bench");
     bench::generate(dir + "/bench.scr", 32000);
     run(dir, {velpanel, "bench.scr"});
-    double cat = median_of(repeats, dir, {"/bin/cat", "BENCH.VSF"});
-    double check = median_of(repeats, dir, {vsf, "check", "BENCH.VSF"});
-    std::printf("32000 lines, %ju bytes | cat %8.2f ms | vsf check %8.2f ms | check/cat %.2f\n",
-                static_cast<std::uintmax_t>(fs::file_size(dir + "/BENCH.VSF")), cat * 1e3,
-                check * 1e3, check / cat);
+    // The three take turns within each round, each round starting with another, so that a slow
+    // spell of the machine falls on all of them; the ratios are taken within a round.
+    const std::vector<std::vector<std::string>> commands = {
+        {"/usr/bin/wc", "-l", "BENCH.VSF"},
+        {"/bin/cat", "BENCH.VSF"},
+        {vsf, "check", "BENCH.VSF"},
+    };
+    std::vector<std::vector<double>> seconds(commands.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            std::size_t k = (i + static_cast<std::size_t>(round)) % commands.size();
+            seconds[k].push_back(run(dir, commands[k]));
+        }
+    }
+    std::vector<double> per_wc;
+    std::vector<double> per_cat;
+    for (int r = 0; r < rounds; ++r) {
+        per_wc.push_back(seconds[2][static_cast<std::size_t>(r)] /
+                         seconds[0][static_cast<std::size_t>(r)]);
+        per_cat.push_back(seconds[2][static_cast<std::size_t>(r)] /
+                          seconds[1][static_cast<std::size_t>(r)]);
+    }
+    std::printf(
+        "vsf, 32000 lines, %ju bytes, medians of %d rounds | wc -l %6.2f ms | cat %6.2f ms | vsf "
+        "check %6.2f ms | check/wc %.2f check/cat %.2f\n",
+        static_cast<std::uintmax_t>(fs::file_size(dir + "/BENCH.VSF")), rounds,
+        bench::median(seconds[0]) * 1e3, bench::median(seconds[1]) * 1e3,
+        bench::median(seconds[2]) * 1e3, bench::median(per_wc), bench::median(per_cat));
     fs::remove_all(dir);
     return 0;
 }

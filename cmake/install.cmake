@@ -24,7 +24,7 @@ install(TARGETS vsf_command RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONEN
 # include/velpanel/vsf/. Listed by name: the library's other headers (the lint's work file, the
 # line cursor over the runtime library's reader) are its own, and so is the runtime library.
 set(VSF_PUBLIC_HEADERS check.h decode.h error.h extract.h file.h finding.h index.h lint.h
-  screen.h)
+  lint_codes.h screen.h)
 set(VELPANEL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/velpanel)
 # Its archives in a folder of their own: the runtime library's names are no names to put among
 # the system's libraries.

@@ -4,5 +4,5 @@
 set(VELPANEL_FUZZ_TARGETS text_value_fuzz read_line_fuzz dos_path_fuzz conversion_fuzz)
 # Those of the companion library, built only with it.
 if(VELPANEL_VSF)
-  list(APPEND VELPANEL_FUZZ_TARGETS vsf_fuzz lint_fuzz render_fuzz)
+  list(APPEND VELPANEL_FUZZ_TARGETS vsf_fuzz lint_fuzz render_fuzz code_page_fuzz)
 endif()

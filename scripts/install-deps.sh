@@ -10,10 +10,10 @@ package=("${build[@]}" dpkg-dev file)
 packages=("$@")
 if [ ${#packages[@]} -eq 0 ]; then
     # The tests: GoogleTest, the terminal's (tmux, python3), the manual pages' (man-db, mandoc),
-    # the package's (lintian), the installed library's consumers (pkg-config), and those of
-    # vsf render and diff (tidy, git, and a browser driven by Selenium).
+    # the package's (lintian), the installed library's consumers (pkg-config), those of vsf
+    # render and diff (tidy, git, and a browser driven by Selenium), and lint's diffs (patch).
     packages=("${package[@]}" libgtest-dev tmux python3 man-db mandoc lintian pkg-config
-              tidy git chromium chromium-driver python3-selenium)
+              tidy git chromium chromium-driver python3-selenium patch)
 elif [ "$*" = build ]; then
     packages=("${build[@]}")
 elif [ "$*" = package ]; then

@@ -33,32 +33,32 @@ struct PassState {
     std::int16_t last_carried_line = 0;
 };
 
-// Made once: the rows are rewritten for every line of every pass.
-const Text& preprocessing_label() {
-    static const Text label = "Preprocessing line:";
-    return label;
-}
-const Text& reading_label() {
-    static const Text label = "Reading line:";
-    return label;
-}
-const Text& writing_label() {
-    static const Text label = "Writing line:";
-    return label;
+// Made once, all at the first conversion: the rows are rewritten for every line of every
+// pass, and a file of long lines has the warning printed for every line.
+struct PassTexts {
+    Text preprocessing = "Preprocessing line:";
+    Text reading = "Reading line:";
+    Text writing = "Writing line:";
+    Text long_line_warning = " ** WARNING: Line longer than 80 chars!";
+};
+const PassTexts& pass_texts() {
+    static const PassTexts texts;
+    return texts;
 }
 
 // Pass 1: the source, trailing blanks removed, into the work file with one terminator.
 void normalising_pass(PassState& s, const Text& work_file) {
-    const Text& terminator = names().line_terminator;
-    ProgressRow progress(preprocessing_label());
+    ProgressRow progress(pass_texts().preprocessing);
+    InputLines source(source_channel);
+    OutputLines work(work_channel, names().line_terminator);
     s.line_counter = 1;
-    bool more = !at_end(source_channel);
+    bool more = !source.at_end();
     while (more) {
         progress.print(s.line_counter);
-        std::string_view line = next_line(source_channel);
-        write_line(work_channel, without_trailing_blanks(line), terminator);
+        std::string_view line = source.next_line();
+        work.write_read_line(without_trailing_blanks(line));
         // Counted only when another line follows, so a file of 32767 lines still fits.
-        more = !at_end(source_channel);
+        more = !source.at_end();
         if (more) s.line_counter = add16(s.line_counter, 1);
     }
     close_channel(work_channel);
@@ -83,12 +83,13 @@ void scan_control_line(PassState& s, std::string_view line) {
 
 // Pass 2: the control lines at the top, up to the first line that is none.
 void control_scan(PassState& s) {
-    ProgressRow progress(reading_label());
+    ProgressRow progress(pass_texts().reading);
+    InputLines work(work_channel);
     s.line_counter = 1;
     bool more = true;
     while (more) {
         progress.print(s.line_counter);
-        std::string_view line = next_line(work_channel);
+        std::string_view line = work.next_line();
         if (!is_control_line(line)) {
             more = false;
         } else {
@@ -101,14 +102,13 @@ void control_scan(PassState& s) {
 }
 
 // Pass 3, one screen block: as many lines as its control line declares.
-void measure_block(PassState& s, std::int16_t s_index, ProgressRow& progress) {
+void measure_block(PassState& s, std::int16_t s_index, ProgressRow& progress, InputLines& work) {
     std::int16_t count = s.screen_length[s_index];
     for (std::int32_t i = 1; i <= count; ++i) {
-        if (at_end(work_channel))
-            fatal_conversion_error(FormatFault::unexpected_end, s.line_counter);
+        if (work.at_end()) fatal_conversion_error(FormatFault::unexpected_end, s.line_counter);
         s.line_counter = add16(s.line_counter, 1);
         progress.print(s.line_counter);
-        skip_line(work_channel);
+        work.skip_line();
     }
 }
 
@@ -116,14 +116,15 @@ void measure_block(PassState& s, std::int16_t s_index, ProgressRow& progress) {
 void measuring_pass(PassState& s) {
     // Each control line grows by a comma and six digits, less the blanks its rewriting drops.
     s.offset_growth = -s.dropped_blanks;
-    ProgressRow progress(reading_label());
+    ProgressRow progress(pass_texts().reading);
+    InputLines work(work_channel);
     for (std::int16_t index = 1; index <= s.control_line_count; ++index) {
         s.screen_position[index] = position(work_channel);
         s.offset_growth = add32(s.offset_growth, rewrite_growth);
-        measure_block(s, index, progress);
-        if (!at_end(work_channel) && index < s.control_line_count) {
+        measure_block(s, index, progress, work);
+        if (!work.at_end() && index < s.control_line_count) {
             s.line_counter = add16(s.line_counter, 1);
-            skip_line(work_channel);
+            work.skip_line();
         }
     }
     s.last_carried_line = s.line_counter;
@@ -133,26 +134,28 @@ void measuring_pass(PassState& s) {
 
 // Pass 4: the control lines with their offset fields.
 void rewriting_pass(PassState& s) {
-    const Text& terminator = names().line_terminator;
-    ProgressRow progress(writing_label());
+    ProgressRow progress(pass_texts().writing);
+    InputLines work(work_channel);
+    OutputLines target(target_channel, names().line_terminator);
     for (s.line_counter = 1; s.line_counter <= s.control_line_count; ++s.line_counter) {
         progress.print(s.line_counter);
-        std::string_view line = next_line(work_channel);
+        std::string_view line = work.next_line();
         std::int32_t offset = add32(s.screen_position[s.line_counter], s.offset_growth);
         Text rewritten = rewrite_control_line(line, offset);
-        write_line(target_channel, rewritten, terminator);
+        target.write_line(rewritten);
     }
 }
 
 // Pass 5: the separator and screen lines up to the last block's end, long ones warned about.
 void copying_pass(PassState& s) {
-    const Text& terminator = names().line_terminator;
-    ProgressRow progress(writing_label());
+    ProgressRow progress(pass_texts().writing);
+    InputLines work(work_channel);
+    OutputLines target(target_channel, names().line_terminator);
     while (s.last_carried_line >= s.line_counter) {
         progress.print(s.line_counter);
-        std::string_view line = next_line(work_channel);
-        if (line.size() > long_line_column) print_line(" ** WARNING: Line longer than 80 chars!");
-        write_line(target_channel, line, terminator);
+        std::string_view line = work.next_line();
+        if (line.size() > long_line_column) print_plain_line(pass_texts().long_line_warning);
+        target.write_read_line(line);
         // The last carried line may be 32767; the counter must not pass it.
         if (s.line_counter == s.last_carried_line) break;
         s.line_counter = add16(s.line_counter, 1);

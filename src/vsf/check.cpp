@@ -140,7 +140,8 @@ class Checker {
     const File& file_;
     Index index_;
     LineCursor cursor_;
-    Line line_;
+    // Looked at, never kept: the checks need no copy of a line's bytes.
+    LineView line_;
     std::vector<Problem> problems_;
     bool after_blocks_ = false;
     bool extra_reported_ = false;

@@ -146,9 +146,20 @@ std::int64_t LineCursor::position() const {
 }
 
 bool LineCursor::next(Line& line) {
+    LineView view;
+    if (!next(view)) return false;
+    line.text.assign(view.text);
+    line.number = view.number;
+    line.start = view.start;
+    line.end = view.end;
+    line.ending = view.ending;
+    return true;
+}
+
+bool LineCursor::next(LineView& line) {
     line.start = position();
     try {
-        if (!reader_.read_line(line.text)) return false;
+        if (!reader_.next_line(line.text)) return false;
     } catch (const textio::RuntimeError&) {
         throw Error("line " + std::to_string(number_ + 1) + " is longer than " +
                     std::to_string(textio::LineReader::longest_line) + " characters");

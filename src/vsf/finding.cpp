@@ -4,8 +4,10 @@
 
 namespace vsf {
 
-const char* severity_name(Severity severity) {
-    return severity == Severity::error ? "error" : "warning";
+void Findings::add(Code code, std::int64_t line, std::int64_t column,
+                   const std::vector<std::string>& values) {
+    const CodeInfo& kind = info(code);
+    list_.push_back(Finding{line, kind.severity, fill(kind.text, values), kind.hint, code, column});
 }
 
 std::vector<Finding> Findings::sorted() && {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "textio/files/line_reader.h"
 #include "vsf/file.h"
@@ -20,6 +21,15 @@ struct Line {
     textio::LineEnd ending = textio::LineEnd::none;
 };
 
+/// A Line whose text stays where the reader holds it: valid up to the cursor's next read.
+struct LineView {
+    std::string_view text;
+    std::int64_t number = 0;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    textio::LineEnd ending = textio::LineEnd::none;
+};
+
 /// Sequential lines from a byte position on: the file as the line reader's block source.
 class LineCursor final : public textio::BlockSource {
   public:
@@ -27,6 +37,8 @@ class LineCursor final : public textio::BlockSource {
     /// The next line; false at the end of the data. A line longer than the reader allows
     /// throws vsf::Error.
     bool next(Line& line);
+    /// next for a caller that only looks at the line: no copy of its bytes is made.
+    bool next(LineView& line);
     /// 0-based position of the next byte the reader would take.
     std::int64_t position() const;
     /// Whether the data ended at a Ctrl-Z before the end of the file.

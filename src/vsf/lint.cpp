@@ -6,6 +6,7 @@
 #include "textio/core/errors.h"
 #include "textio/text/text.h"
 #include "vsf/index.h"
+#include "vsf/text_kind.h"
 #include "vsf/wording.h"
 #include "vsf/work_file.h"
 
@@ -34,14 +35,6 @@ std::int64_t digit_value(std::string_view digits) {
     return value;
 }
 
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-std::string label(std::size_t number, const ControlLine& control) {
-    return screen_label(static_cast<std::int64_t>(number), control.name);
-}
-
 // The converter's passes 2 to 5 over the work file.
 class Linter {
   public:
@@ -50,7 +43,7 @@ class Linter {
 
     void run() {
         if (work_.empty()) {
-            findings_.error(1, "no control lines: the file is empty");
+            findings_.add(Code::empty_file, 1);
             return;
         }
         if (control_scan() && !stopped()) measure_blocks();
@@ -68,7 +61,7 @@ class Linter {
         } catch (const textio::RuntimeError&) {
             ++number_;
             if (!work_.failed() && read_by_a_pass) {
-                findings_.error(number_, "line longer than 32,766 characters");
+                findings_.add(Code::line_too_long, number_);
             }
             broken_ = true;
             return false;
@@ -77,7 +70,7 @@ class Linter {
         // The converter's line counter is 16-bit; the work file may have more lines than the
         // screen file, where a line that begins with LF follows one that ended in CR.
         if (number_ > max_lines && read_by_a_pass) {
-            if (!work_.failed()) findings_.error(number_, "more than 32,767 lines");
+            if (!work_.failed()) findings_.add(Code::too_many_lines, number_);
             broken_ = true;
             return false;
         }
@@ -88,21 +81,19 @@ class Linter {
         while (take()) {
             if (line_.empty() || line_[0] != '!') {
                 if (controls_.empty()) {
-                    findings_.error(1, "no control lines: the first line does not begin with \"!\"",
-                                    "a screen file begins with lines such as !MAIN,20");
+                    findings_.add(Code::no_control_line, 1);
                     return false;
                 }
                 return sound_;
             }
             if (controls_.size() == max_screens) {
-                findings_.error(number_, "more than 1000 control lines");
+                findings_.add(Code::too_many_control_lines, number_);
                 return false;
             }
             scan_control_line();
         }
         if (!stopped() && !broken_ && !controls_.empty()) {
-            findings_.error(number_, "every line begins with \"!\": no line ends the control lines",
-                            "put a separator line after the control lines");
+            findings_.add(Code::no_separator, number_);
         }
         return false;
     }
@@ -113,35 +104,36 @@ class Linter {
         std::size_t comma = line_.find(',');
         control.name = line_.substr(1, comma == std::string::npos ? std::string::npos : comma - 1);
         if (comma == std::string::npos) {
-            findings_.error(number_, "control line without a comma",
-                            "write the number of lines after a comma: !NAME,20");
+            findings_.add(Code::no_comma, number_);
             sound_ = false;
             controls_.push_back(control);
             return;
         }
         std::string_view length_text = std::string_view(line_).substr(comma + 1);
         control.length = declared_length(line_);
-        check_length(control, length_text);
+        std::int64_t column = static_cast<std::int64_t>(comma) + 2;
+        check_length(control, length_text, column);
         std::size_t blanks = length_text.find_first_not_of(' ');
         control.dropped_blanks = blanks == std::string_view::npos ? length_text.size() : blanks;
         if (control.dropped_blanks > 0) {
-            findings_.warning(number_, "the length text begins with blanks, which are dropped");
+            findings_.add(Code::length_blanks, number_, column);
         }
         control.rewritten_size =
             line_.size() - control.dropped_blanks + textio::screen_format::rewrite_growth;
         controls_.push_back(control);
     }
 
-    void check_length(const ControlLine& control, std::string_view length_text) {
+    void check_length(const ControlLine& control, std::string_view length_text,
+                      std::int64_t column) {
+        std::string text(length_text);
         if (!control.length) {
-            findings_.error(number_, "length " + quoted(length_text) + " does not fit 16 bits",
-                            "a screen has at most 32,767 lines");
+            findings_.add(Code::length_too_large, number_, column, {text});
             sound_ = false;
             return;
         }
         if (*control.length < 1) {
-            findings_.error(number_, "declared length " + std::to_string(*control.length) +
-                                         " is below 1 (length text " + quoted(length_text) + ")");
+            findings_.add(Code::length_below_one, number_, column,
+                          {std::to_string(*control.length), text});
             sound_ = false;
             return;
         }
@@ -150,11 +142,8 @@ class Linter {
         std::string_view digits = trimmed.substr(0, trimmed.find_first_not_of("0123456789"));
         bool same = !digits.empty() && digit_value(digits) == *control.length;
         if (!same) {
-            findings_.warning(number_,
-                              "length " + quoted(length_text) + " declares " +
-                                  std::to_string(*control.length) +
-                                  (*control.length == 1 ? " line" : " lines"),
-                              "write the number of lines as plain digits");
+            findings_.add(Code::length_not_digits, number_, column,
+                          {text, counted(*control.length, "line")});
         }
     }
 
@@ -188,31 +177,30 @@ class Linter {
     void check_offset(std::size_t s, std::int64_t offset) {
         const ControlLine& control = controls_[s];
         if (offset > largest_offset) {
-            findings_.error(control.line,
-                            label(s + 1, control) + " would start at byte " +
-                                std::to_string(offset) + ", past the six-digit offset field",
-                            "split the screens over several screen files");
+            findings_.add(Code::offset_too_large, control.line, 1,
+                          {screen_label(static_cast<std::int64_t>(s + 1), control.name),
+                           std::to_string(offset)});
         }
         std::size_t end = terminator_bytes(work_.terminator()).size();
         if (control.rewritten_size + end > textio::Text::max_length) {
-            findings_.error(control.line, "control line too long to take its offset field");
+            findings_.add(Code::no_room_for_offset, control.line);
         }
     }
 
     void ends_inside(std::size_t s, int found) {
         if (stopped() || broken_) return;
-        findings_.error(number_, "the file ends inside " + label(s + 1, controls_[s]) +
-                                     ": it declares " + std::to_string(*controls_[s].length) +
-                                     " lines, " + std::to_string(found) + " found");
+        findings_.add(Code::ends_inside_screen, number_, 1,
+                      {screen_label(static_cast<std::int64_t>(s + 1), controls_[s].name),
+                       std::to_string(*controls_[s].length), std::to_string(found)});
     }
 
     void carry(const std::string& line) {
         if (line.size() > longest_carried_line) {
-            findings_.warning(
-                number_, "line longer than 80 characters (" + std::to_string(line.size()) + ")");
+            findings_.add(Code::long_line, number_, longest_carried_line + 1,
+                          {std::to_string(line.size())});
         }
         if (line.size() + terminator_bytes(work_.terminator()).size() > textio::Text::max_length) {
-            findings_.error(number_, "line too long to take its line end");
+            findings_.add(Code::no_room_for_line_end, number_);
         }
     }
 
@@ -225,9 +213,7 @@ class Linter {
             ++extra;
         }
         if (extra > 0) {
-            findings_.warning(first_extra, std::to_string(extra) +
-                                               (extra == 1 ? " line" : " lines") +
-                                               " after the last screen, not carried");
+            findings_.add(Code::lines_after_last_screen, first_extra, 1, {counted(extra, "line")});
         }
         work_.drain();
     }
@@ -247,8 +233,23 @@ class Linter {
 
 std::vector<Finding> lint(const File& file) {
     Findings findings;
+    TextKind kind = text_kind(file);
+    if (kind.byte_order_mark) findings.add(Code::byte_order_mark, 1);
+    if (kind.utf8) findings.add(Code::utf8_text, kind.first_line, kind.first_column);
     Linter(file, findings).run();
-    return std::move(findings).sorted();
+    std::vector<Finding> found = std::move(findings).sorted();
+    // One cause, one finding: a mark before a control line is why the line does not begin
+    // with "!", and characters of several bytes are why a line of 80 seems longer.
+    unsigned char fourth = 0;
+    bool mark_before_control =
+        kind.byte_order_mark && file.read_at(3, &fourth, 1) == 1 && fourth == '!';
+    std::erase_if(found, [&](const Finding& f) {
+        if (f.code == Code::no_control_line) return mark_before_control;
+        return f.code == Code::long_line &&
+               std::binary_search(kind.long_only_in_bytes.begin(), kind.long_only_in_bytes.end(),
+                                  f.line);
+    });
+    return found;
 }
 
 bool has_error(const std::vector<Finding>& findings) {

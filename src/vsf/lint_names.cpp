@@ -74,11 +74,7 @@ class NameCheck {
         check_work_file();
         textio::HostDirectory directory = textio::find_directory(*source.path);
         if (directory.error == 0 && ::faccessat(directory.fd, ".", W_OK | X_OK, 0) != 0) {
-            findings_.error(
-                whole_file,
-                "the directory of " + name_.prefix + name_.bare +
-                    " cannot be written: velpanel makes its target and VELPANEL.TMP there",
-                "convert a copy in a directory of your own");
+            add(Code::directory_not_writable, {name_.prefix + name_.bare});
         }
     }
 
@@ -95,25 +91,18 @@ class NameCheck {
         std::string target = name_.prefix + name_.target;
         Canonical path = canonical(target);
         if (!path.path) {
-            findings_.error(
-                whole_file,
-                "velpanel cannot name its target " + target + ": " +
-                    textio::error_message(path.error),
-                "give the file a name of up to eight characters, a dot and an extension");
+            add(Code::target_unnamed, {target, textio::error_message(path.error)});
             return;
         }
         if (path.path->text == source_path) {
-            findings_.error(whole_file,
-                            "the name ends in .VSF: the target " + target + " is the source itself",
-                            "rename the screen file, to .SCR for one");
+            add(Code::target_is_source, {target});
             return;
         }
         std::optional<textio::host::FileKind> found = existing(*path.path);
         if (!found) return;
         const textio::host::FileKind& kind = *found;
         if (kind.error == 0 && kind.device == source_.device && kind.inode == source_.inode) {
-            findings_.error(whole_file,
-                            "the target " + target + " is the source itself, by a link");
+            add(Code::target_links_to_source, {target});
         } else {
             check_writable(kind, target, "the target");
         }
@@ -123,8 +112,7 @@ class NameCheck {
         std::string work = name_.prefix + "VELPANEL.TMP";
         Canonical path = canonical(work);
         if (!path.path) {
-            findings_.error(whole_file, "velpanel cannot name its work file " + work + ": " +
-                                            textio::error_message(path.error));
+            add(Code::work_file_unnamed, {work, textio::error_message(path.error)});
             return;
         }
         if (std::optional<textio::host::FileKind> found = existing(*path.path)) {
@@ -136,12 +124,16 @@ class NameCheck {
     void check_writable(const textio::host::FileKind& kind, const std::string& name,
                         const std::string& what) {
         if (kind.error == 0 && kind.directory) {
-            findings_.error(whole_file, what + " " + name + " is a directory");
+            add(Code::is_directory, {what + " " + name});
         } else if (kind.error != 0 || !kind.regular) {
-            findings_.error(whole_file, what + " " + name + " is no ordinary file");
+            add(Code::is_no_ordinary_file, {what + " " + name});
         } else if (!kind.owner_writable) {
-            findings_.error(whole_file, what + " " + name + " is read-only");
+            add(Code::is_read_only, {what + " " + name});
         }
+    }
+
+    void add(Code code, const std::vector<std::string>& values) {
+        findings_.add(code, whole_file, 0, values);
     }
 
     Findings& findings_;
@@ -157,20 +149,16 @@ std::vector<Finding> lint_names(const std::string& argument) {
     std::string entered = dos_reading(argument);
     switch (reading.kind) {
         case HostArgument::Kind::too_long:
-            findings.error(whole_file,
-                           "its DOS name passes 129 characters: velpanel cannot reach it",
-                           "reach it through a short link higher up: ln -s ~/a/long/way/down ~/s");
+            findings.add(Code::dos_name_too_long, whole_file, 0);
             return std::move(findings).sorted();
         case HostArgument::Kind::unreachable:
-            findings.error(whole_file, "no DOS name reaches it: velpanel cannot open it",
-                           "give a path without links and .. that lead elsewhere");
+            findings.add(Code::no_dos_name, whole_file, 0);
             return std::move(findings).sorted();
         case HostArgument::Kind::dos_name: {
             entered = reading.dos_name;
             EnteredName name = split(entered);
-            findings.warning(whole_file,
-                             "reached as " + entered + "; writes " + name.prefix + name.target,
-                             "the target is named after the DOS name, not the Linux one");
+            findings.add(Code::reached_by_dos_name, whole_file, 0,
+                         {entered, name.prefix + name.target});
             break;
         }
         case HostArgument::Kind::no_host_file:

@@ -33,5 +33,6 @@
 #include "vsf/finding.h"
 #include "vsf/index.h"
 #include "vsf/lint.h"
+#include "vsf/lint_codes.h"
 #include "vsf/screen.h"
 #include "vsf/version.h"

@@ -15,6 +15,11 @@ inline std::string screen_label(std::int64_t number, std::string_view name) {
     return "screen " + std::to_string(number) + " (" + std::string(name) + ")";
 }
 
+/// "1 line", "2 lines": a count with its noun.
+inline std::string counted(std::int64_t count, const char* one) {
+    return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
+}
+
 /// "CR LF" or "CR", as messages write a line end.
 inline const char* line_end_words(textio::LineEnd ending) {
     return ending == textio::LineEnd::cr_lf ? "CR LF" : "CR";

@@ -15,10 +15,6 @@ std::size_t terminator_length(textio::LineEnd ending) {
     return ending == textio::LineEnd::cr_lf ? 2 : ending == textio::LineEnd::cr ? 1 : 0;
 }
 
-std::string plural(std::int64_t count, const char* one) {
-    return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
-}
-
 }  // namespace
 
 WorkFile::WorkFile(const File& file, Findings& findings)
@@ -41,26 +37,26 @@ bool WorkFile::next_source_line() {
     } catch (const ReadError&) {
         throw;  // trouble, not a finding
     } catch (const Error&) {
-        findings_.error(line_.number + 1, "line longer than 32,766 characters");
-        failed_ = done_ = true;
+        findings_.add(Code::line_too_long, line_.number + 1);
+        stop(true);
         return false;
     }
     if (line_.number > max_lines) {
-        findings_.error(line_.number, "more than 32,767 lines",
-                        "split the screens over several screen files");
-        failed_ = done_ = true;
+        findings_.add(Code::too_many_lines, line_.number);
+        stop(true);
         return false;
     }
     if (line_.number == 1) terminator_ = terminator_of_first_line(file_, line_);
+    last_start_ = line_.start;
+    last_length_ = static_cast<std::int64_t>(line_.text.size());
     note_line(line_);
     std::string_view text = line_.text;
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     std::string_view end = terminator_bytes(terminator_);
     // The converter joins text and terminator as one string, which has a bounded length.
     if (text.size() + end.size() > textio::Text::max_length) {
-        findings_.error(line_.number, "line too long to take its line end",
-                        "with CR LF line ends a line holds at most 32,765 characters");
-        failed_ = done_ = true;
+        findings_.add(Code::no_room_for_line_end, line_.number);
+        stop(true);
         return false;
     }
     pending_.assign(text);
@@ -73,42 +69,68 @@ void WorkFile::note_line(const Line& line) {
     std::size_t raw = static_cast<std::size_t>(line.end - line.start);
     std::size_t nuls = raw - terminator_length(line.ending) - line.text.size();
     if (nuls > 0) {
-        findings_.warning(line.number,
-                          plural(static_cast<std::int64_t>(nuls), "NUL byte") + " dropped");
+        findings_.add(Code::nul_bytes, line.number, first_nul_column(line),
+                      {counted(static_cast<std::int64_t>(nuls), "NUL byte")});
     }
     if (!line.text.empty() && line.text.back() == ' ') {
-        findings_.warning(line.number, "trailing blanks removed");
+        std::size_t kept = line.text.find_last_not_of(' ');
+        findings_.add(Code::trailing_blanks, line.number,
+                      kept == std::string::npos ? 1 : static_cast<std::int64_t>(kept) + 2);
     }
-    bool has_lf = line.text.find('\n') != std::string::npos;
+    std::size_t lf = line.text.find('\n');
+    bool has_lf = lf != std::string::npos;
     if (line.number == 1) {
         one_line_with_lf_ = has_lf;
         return;
     }
     one_line_with_lf_ = false;
     if (has_lf) {
-        findings_.warning(line.number, "an LF that does not end the line is part of its text");
+        findings_.add(Code::lone_lf, line.number, static_cast<std::int64_t>(lf) + 1);
     }
     textio::LineEnd expected =
         terminator_ == Terminator::cr_lf ? textio::LineEnd::cr_lf : textio::LineEnd::cr;
+    // One finding for the change of line end, on the first line that has it: the lines after
+    // it have the same cause.
     if (line.ending != textio::LineEnd::none && line.ending != expected) {
-        findings_.warning(line.number, std::string("line ends in ") + line_end_words(line.ending) +
-                                           ", the first line in " + line_end_words(expected) +
-                                           ": every line gets " + line_end_words(expected));
+        if (other_ends_ == 0) {
+            first_other_end_ = line.number;
+            other_end_ = line.ending;
+        }
+        ++other_ends_;
     }
 }
 
-void WorkFile::finish() {
+void WorkFile::stop(bool failed) {
     done_ = true;
-    if (one_line_with_lf_) {
-        findings_.error(1, "the whole file reads as one line: its lines end in LF alone",
-                        "give it CR LF line ends: unix2dos FILE, or sed 's/$/\\r/' FILE");
+    failed_ = failed;
+    if (other_ends_ > 0) {
+        const char* expected = line_end_words(
+            terminator_ == Terminator::cr_lf ? textio::LineEnd::cr_lf : textio::LineEnd::cr);
+        findings_.add(Code::other_line_end, first_other_end_, 1,
+                      {counted(other_ends_, "line"), line_end_words(other_end_), expected});
     }
+}
+
+std::int64_t WorkFile::first_nul_column(const Line& line) const {
+    std::string raw(static_cast<std::size_t>(line.end - line.start), '\0');
+    std::size_t got =
+        file_.read_at(line.start, reinterpret_cast<unsigned char*>(raw.data()), raw.size());
+    std::size_t at = raw.find('\0');
+    return at < got ? static_cast<std::int64_t>(at) + 1 : 1;
+}
+
+void WorkFile::finish() {
+    stop(false);
+    if (one_line_with_lf_) findings_.add(Code::one_line, 1);
     if (cursor_.stopped_early()) {
         std::int64_t at = cursor_.position();
         // On the last line: the one it cuts short, or the one it follows.
-        findings_.warning(std::max<std::int64_t>(line_.number, 1),
-                          "Ctrl-Z at byte " + std::to_string(at + 1) + " ends the file; " +
-                              plural(file_.size() - at - 1, "byte") + " after it are not read");
+        // In the line it cuts short, or just after the last line's text.
+        std::int64_t column =
+            line_.ending == textio::LineEnd::none ? at - last_start_ + 1 : last_length_ + 1;
+        findings_.add(Code::ctrl_z, std::max<std::int64_t>(line_.number, 1),
+                      std::max<std::int64_t>(column, 1),
+                      {std::to_string(at + 1), counted(file_.size() - at - 1, "byte")});
     }
 }
 

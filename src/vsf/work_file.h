@@ -38,6 +38,9 @@ class WorkFile final : public textio::BlockSource {
     bool next_source_line();
     void note_line(const Line& line);
     void finish();
+    /// Reading ends, at the end of the source or at a line no pass can read.
+    void stop(bool failed);
+    std::int64_t first_nul_column(const Line& line) const;
 
     const File& file_;
     Findings& findings_;
@@ -51,6 +54,11 @@ class WorkFile final : public textio::BlockSource {
     bool failed_ = false;
     bool done_ = false;
     bool one_line_with_lf_ = false;
+    std::int64_t last_start_ = 0;  ///< of the last line read, for the column of a Ctrl-Z
+    std::int64_t last_length_ = 0;
+    std::int64_t other_ends_ = 0;  ///< lines whose end is not the first line's
+    std::int64_t first_other_end_ = 0;
+    textio::LineEnd other_end_ = textio::LineEnd::none;
 };
 
 }  // namespace vsf

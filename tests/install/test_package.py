@@ -88,11 +88,15 @@ class PackageTest(unittest.TestCase):
                 description = self.field(name, "Description").splitlines()
                 self.assertGreater(len(description), 3)
                 self.assertLessEqual(max(len(line) for line in description), 80)
-        # From the libraries the binaries link: vsf links the C library; velpanel, static, none.
+        # From the libraries the binaries link: at least the C library where one links any
+        # (a sanitizer build's), none where all are static (the published build's).
         depends = self.field("velpanel", "Depends")
-        if WITH_VSF:
+        binaries = [os.path.join(self.root, "usr/bin", name) for name in ("velpanel", "vsf")]
+        dynamic = [path for path in binaries if os.path.exists(path) and
+                   b"(NEEDED)" in run(["readelf", "-d", path]).stdout]
+        if dynamic:
             self.assertRegex(depends, r"(^|, )libc6 \(>= [0-9.]+\)")
-        elif os.environ.get("VELPANEL_PUBLISHED_BUILD") == "1":
+        else:
             self.assertEqual(depends, "")
         self.assertEqual(self.field("velpanel", "Section"), "utils")
         if WITH_VSF:

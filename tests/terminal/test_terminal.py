@@ -465,7 +465,10 @@ class TerminalTest(unittest.TestCase):
         pid = s.background_pid()
         wait_until(lambda: process_state(pid) == "T", "the stop before the prompt")
         s.run("seq 1 30")
-        s.wait_for(r"^30\n+\[1\]\+ +Stopped.*\n\$$")
+        # The shell tells of the stop before its next prompt: before the seq when the stop came
+        # while it was still drawing the prompt, else after it.
+        s.wait_for(r"^30\n+(\[1\]\+ +Stopped.*\n)?\$$")
+        self.assertRegex(s.text(), r"\[1\]\+ +Stopped")
         # Nothing drawn: no banner, the whole screen scrolls, row 25 included.
         self.assertNotIn("VELLANDOR", s.text())
         self.assertEqual(s.tmux("display-message", "-p", "-t", "t",

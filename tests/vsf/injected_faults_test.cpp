@@ -10,8 +10,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "command/commands.h"
 #include "command/checked_output.h"
+#include "command/commands.h"
+#include "command/lint_format.h"
 #include "support/files.h"
 #include "support/scratch_dir.h"
 #include "textio/files/host_files.h"
@@ -154,8 +155,8 @@ class VsfFaults : public testing::Test {
                 {vsf, [=] { return run_show(vsf, "2", true); }},
                 {vsf, [=] { return run_extract(vsf, std::nullopt); }},
                 {vsf, [=] { return run_extract(vsf, out); }},
-                {scr, [=] { return run_lint({scr}, false, false); }},
-                {scr, [=] { return run_lint({scr}, true, false); }}};
+                {scr, [=] { return run_lint({scr}, LintChoice{}); }},
+                {scr, [=] { return run_lint({scr}, LintChoice{LintFormat::json}); }}};
     }
 
     // Each command with the reads failing as given: status 2, the reason, no finding, and the

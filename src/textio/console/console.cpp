@@ -14,6 +14,7 @@
 #include "textio/console/print_forms.h"
 #include "textio/console/send_timer.h"
 #include "textio/console/terminal.h"
+#include "textio/core/signal_ends.h"
 #include "textio/core/system_calls.h"
 #include "textio/text/glyphs.h"
 #include "textio/text/strings.h"
@@ -101,6 +102,21 @@ void restore_at_exit() {
     console_restore();
 }
 
+// When a signal ends the program: the text held for a redirected output goes out, as at any
+// other end. In the signal handler, so with write(2) alone (through the table, which is plain
+// data); not while the console is writing it out itself.
+void write_held_text() {
+    const ConsoleState& c = console_state();
+    if (c.setup.output_is_console || c.sending_held) return;
+    std::string_view held = c.stream.pending();
+    while (!held.empty()) {
+        ssize_t put = host::retry_interrupted(
+            [&] { return host::system_calls().write(c.setup.out_fd, held.data(), held.size()); });
+        if (put <= 0) return;
+        held.remove_prefix(static_cast<std::size_t>(put));
+    }
+}
+
 bool output_is_pipe() {
     struct stat status {};
     return host::retry_interrupted(
@@ -145,6 +161,8 @@ void console_start_on(const ConsoleSetup& setup) {
     c.labels_shown = false;
     c.restored = false;
     c.ending = false;
+    c.sending_held = false;
+    if (!setup.output_is_console) add_signal_end_action(write_held_text);
     c.transcript_error = 0;
     stop_timing(c);
     // On the process's own terminal, the items' pace is kept without a clock read each.
@@ -196,8 +214,9 @@ void console_start(int argc, char** argv) {
 }
 
 void send_when_due(ConsoleState& c, bool now) {
-    // Redirected text only waits while it is small.
-    if (!now && c.stream.pending_size() <= stream_hold && !interval_over(c)) return;
+    // Pending text only waits while it is within its hold.
+    std::size_t hold = c.setup.output_is_console ? terminal_hold : redirected_hold;
+    if (!now && c.stream.pending_size() <= hold && !interval_over(c)) return;
     if (held_back(c)) {
         // Asked again at the usual pace, not at every item.
         start_interval(c);
@@ -205,6 +224,8 @@ void send_when_due(ConsoleState& c, bool now) {
     }
     bool sent = !c.restored && send_screen(c);
     if (c.stream.has_pending()) {
+        // A signal meanwhile leaves these bytes to this write.
+        c.sending_held = true;
         int error = write_all(c.setup.out_fd, c.stream.pending());
         // The transcript is lost, but not the conversion: the end tells of it. A reader that
         // went away (head) stopped reading by its own choice.
@@ -212,6 +233,7 @@ void send_when_due(ConsoleState& c, bool now) {
             c.transcript_error = error;
         }
         c.stream.clear();
+        c.sending_held = false;
         sent = true;
     }
     if (sent) start_interval(c);
@@ -251,6 +273,14 @@ void print_text(const Text& text, const Where& where) {
 void print_line(const Text& text, const Where& where) {
     SiteScope scope(where);
     put_item(text.view());
+    console_send(false);
+    end_line_now();
+    console_send(false);
+}
+
+void print_plain_line(const Text& text, const Where& where) {
+    SiteScope scope(where);
+    put_item(text.view(), true);
     console_send(false);
     end_line_now();
     console_send(false);

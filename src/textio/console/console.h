@@ -52,6 +52,9 @@ void console_restore();
 void clear_screen();
 void print_text(const Text& text, const Where& where = Where::current());
 void print_line(const Text& text = Text(), const Where& where = Where::current());
+/// print_line for a text that holds no control byte, printed often (a warning for every line of
+/// a file): the same output, without a look at each of its bytes.
+void print_plain_line(const Text& text, const Where& where = Where::current());
 void print_number(std::int16_t value, const Where& where = Where::current());
 void tab_to(std::int16_t column);
 void cursor_to_column1();

@@ -36,6 +36,8 @@ struct ConsoleState {
     std::chrono::steady_clock::time_point last_sent{};
     /// The errno of the first write of the redirected output that failed; 0 while none has.
     int transcript_error = 0;
+    /// The pending text is being written out; a signal that ends the program leaves it be.
+    volatile bool sending_held = false;
 };
 
 /// The one console; a plain object rather than a function's static, since every printed item
@@ -45,11 +47,12 @@ inline ConsoleState& console_state() {
     return the_console;
 }
 
-/// Redirected text waits while it is no more than this.
-inline constexpr std::size_t stream_hold = 4096;
+/// Text for a terminal shown the stream form goes out before its interval is over once it is
+/// more than this; redirected text waits up to redirected_hold.
+inline constexpr std::size_t terminal_hold = 4096;
 
 /// console_send past its first tests: sends if `now`, if the last sending is long enough ago,
-/// or if the redirected text has grown past stream_hold.
+/// or if the pending text has grown past its hold.
 void send_when_due(ConsoleState& c, bool now);
 
 /// Sends what changed to the terminal and the redirected output: at once when `now`, otherwise
@@ -59,9 +62,10 @@ inline void console_send(bool now) {
     ConsoleState& c = console_state();
     // Redirected output waits only by its amount; a terminal, drawn or plain, is sent to at
     // a bounded rate, so that its user sees the progress.
-    if (!now && !c.setup.output_is_console && c.stream.pending_size() <= stream_hold) return;
+    if (!now && !c.setup.output_is_console && c.stream.pending_size() <= redirected_hold) return;
     // On the process's own terminal the send timer's mark tells, without reading the clock.
-    if (!now && c.timed && !send_interval_over() && c.stream.pending_size() <= stream_hold) return;
+    if (!now && c.timed && !send_interval_over() && c.stream.pending_size() <= terminal_hold)
+        return;
     send_when_due(c, now);
 }
 

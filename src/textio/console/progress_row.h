@@ -5,10 +5,16 @@
 #include <cstdint>
 #include <string>
 
-#include "textio/console/console_state.h"
+#include "textio/console/stream_form.h"
 #include "textio/text/text.h"
 
 namespace textio {
+
+/// The rows' hook into the console: the stream form of a redirected output, which a row writes
+/// into directly while the text held stays within redirected_hold; null where every row takes
+/// the console's general path (a terminal, even one shown the stream form, is sent to at its
+/// pace).
+StreamForm* progress_stream();
 
 /// Printing the row is cursor_to_column1, print_text(label) and print_number(number) in one.
 /// The label's bytes are looked at once, when the row is made; the row keeps the label and the
@@ -17,47 +23,51 @@ namespace textio {
 class ProgressRow {
   public:
     explicit ProgressRow(const Text& label);
+    // The row keeps a place in its own text.
+    ProgressRow(const ProgressRow&) = delete;
+    ProgressRow& operator=(const ProgressRow&) = delete;
     /// Takes no call site, unlike the operations that can fail: printing raises no error, and
     /// the row is printed for every line of every pass. Inline for the usual row on a redirected
-    /// output: one that leaves the output below its hold, so that nothing is sent.
+    /// output: one that leaves the output within its hold, so that nothing is sent. The screen,
+    /// which a redirected output never shows, is left as it is there.
     [[gnu::always_inline]] void print(std::int16_t number) {
-        ConsoleState& c = console_state();
-        c.screen.to_column1();
         set_number(number);
-        // A terminal, even one shown the stream form, is sent to by its pace instead.
-        if (simple_ && !c.setup.output_is_console &&
-            c.stream.write_plain_items_within(row_, label_size_, stream_hold))
-            return;
-        print_otherwise(c);
+        if (stream_ != nullptr && stream_->write_row_within(row_, label_size_)) return;
+        print_otherwise();
     }
 
   private:
     void set_number(std::int16_t number) {
-        if (number == number_) return;
-        bool carried = number_ >= 0 && number == number_ + 1 && carry_one();
-        number_ = number;
-        if (!carried) form_number();
+        // The usual case: one up from a number of no sign whose last digit is not 9.
+        if (number == carry_from_ + 1 && *last_digit_ != '9') {
+            ++*last_digit_;
+            number_ = number;
+            carry_from_ = number;
+            return;
+        }
+        if (number != number_) set_number_otherwise(number);
     }
+    // A carry past a 9, a jump or a sign: the digits carried, or the form made afresh.
+    [[gnu::noinline]] void set_number_otherwise(std::int16_t number);
     // The number form one up, in place: the last digit stands before the closing blank. False,
     // with the form left to be made afresh, when the carry reaches the leading blank.
-    bool carry_one() {
-        char* digit = row_.data() + row_.size() - 2;
-        while (*digit == '9') *digit-- = '0';
-        if (digit == row_.data() + label_size_) return false;
-        ++*digit;
-        return true;
-    }
-    // Kept out of line: the per-line path only carries digits.
-    [[gnu::noinline]] void form_number();
+    bool carry_one();
+    void form_number();
     // The row after the fit rule, then sent when due.
-    void print_otherwise(ConsoleState& c);
+    void print_otherwise();
 
-    std::string row_;  // the label, then the number form of number_
+    std::string row_;   // the label, then the number form of number_
+    char* last_digit_;  // in row_, before the closing blank
     std::size_t label_size_;
     bool label_plain_;
     // A plain label that is not empty: the row is two plain items side by side.
     bool simple_;
+    // The hook, for a simple row; null otherwise.
+    StreamForm* stream_;
     std::int16_t number_ = 0;
+    // number_ where its form carries to the next number by its digits; otherwise a number no
+    // row shows.
+    int carry_from_ = 0;
 };
 
 }  // namespace textio

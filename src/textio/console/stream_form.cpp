@@ -54,7 +54,7 @@ void StreamForm::write_text(std::string_view text) {
 }
 
 void StreamForm::grow(std::size_t more) {
-    room_.resize(std::max(2 * room_.size(), pending_size_ + more));
+    room_.grow_to(std::max(2 * room_.size(), pending_size_ + more), pending_size_);
 }
 
 }  // namespace textio

@@ -14,7 +14,8 @@ namespace textio {
 
 namespace {
 
-using channel_table_state::slots;
+// The open channels by number; entry 0 is never used.
+std::array<std::unique_ptr<Channel>, last_channel + 1> slots;
 
 bool end_action_pending = false;
 
@@ -51,6 +52,11 @@ void register_end_action() {
 }
 
 }  // namespace
+
+Channel* find_channel(int number) {
+    if (number < first_channel || number > last_channel) return nullptr;
+    return slots[static_cast<std::size_t>(number)].get();
+}
 
 bool channel_open_on(const std::string& canonical_path) {
     for (const auto& slot : slots) {

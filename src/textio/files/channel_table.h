@@ -1,69 +1,18 @@
-// The file channel records, the table of channel numbers that owns them, and block write-out.
+// The table of channel numbers that owns the channel records, and block write-out.
 #pragma once
 
 #include <sys/types.h>
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "textio/core/errors.h"
-#include "textio/files/line_reader.h"
+#include "textio/files/channel.h"
 
 namespace textio {
 
-enum class ChannelMode { input, output };
-
-inline constexpr int first_channel = 1;
-inline constexpr int last_channel = 255;
-inline constexpr std::size_t block_size = 512;
-
-/// One open file channel. Input is read through its line reader, which takes its blocks from
-/// the channel's file.
-struct Channel final : BlockSource {
-    Channel() = default;
-    Channel(const Channel&) = delete;
-    Channel& operator=(const Channel&) = delete;
-
-    /// The next block of the file for the reader; a refused read raises 70 or 75.
-    std::size_t read_block(unsigned char* into, std::size_t capacity) override;
-
-    int number = 0;
-    ChannelMode mode = ChannelMode::input;
-    int fd = -1;
-    /// Output: the file is cut to zero length at the first block write-out.
-    bool truncate_pending = true;
-    /// Output: a signal that ends the program cuts the file to zero length.
-    bool emptied_by_signal = false;
-    /// Output: bytes waiting in the buffer.
-    std::uint16_t index = 0;
-    std::array<unsigned char, block_size> buffer{};
-    /// Input: the block buffer and the end state, after the end of the file or a Ctrl-Z.
-    LineReader reader{*this, block_size};
-    std::string canonical_path;
-    /// The file offset after the last read, write or seek, kept here so that position needs
-    /// no system call.
-    std::int64_t file_offset = 0;
-    /// Input: the file's length when it was opened; an end of file found before it is false.
-    std::int64_t opened_length = 0;
-    /// The host file, so that a link to an open file is not opened for output under another name.
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
-namespace channel_table_state {
-/// The open channels by number; entry 0 is never used. Kept in the header: every operation on
-/// a channel looks its channel up here.
-inline std::array<std::unique_ptr<Channel>, last_channel + 1> slots;
-}  // namespace channel_table_state
-
 /// The open channel with this number, or null (also for numbers outside 1 to 255).
-inline Channel* find_channel(int number) {
-    if (number < first_channel || number > last_channel) return nullptr;
-    return channel_table_state::slots[static_cast<std::size_t>(number)].get();
-}
+Channel* find_channel(int number);
 /// Whether a channel of either mode is open on this canonical path.
 bool channel_open_on(const std::string& canonical_path);
 /// Whether a channel of either mode is open on this host file.

@@ -68,10 +68,20 @@ std::size_t Channel::read_block(unsigned char* into, std::size_t capacity) {
 
 Text read_line(int channel, const Where& where) {
     SiteScope scope(where);
-    return Text(next_line_checked(channel, where));
+    return Text(detail::next_line(channel, where));
 }
 
-std::string_view next_line_checked(int channel, const Where& where) {
+LineReader* detail::input_reader(int channel) {
+    Channel* open = find_channel(channel);
+    return open != nullptr && open->mode == ChannelMode::input ? &open->reader : nullptr;
+}
+
+Channel* detail::output_record(int channel) {
+    Channel* open = find_channel(channel);
+    return open != nullptr && open->mode == ChannelMode::output ? open : nullptr;
+}
+
+std::string_view detail::next_line(int channel, const Where& where) {
     SiteScope scope(where);
     Channel& in = input_channel(channel, error::input_past_end);
     std::string_view line;
@@ -79,7 +89,28 @@ std::string_view next_line_checked(int channel, const Where& where) {
     return line;
 }
 
-void skip_line_checked(int channel, const Where& where) {
+std::string_view detail::next_line_across(LineReader& reader, int channel, const Where& where) {
+    SiteScope scope(where);
+    std::string_view line;
+    if (reader.next_line_joined(line)) return line;
+    return detail::next_line(channel, where);
+}
+
+void detail::skip_line_across(LineReader& reader, int channel, const Where& where) {
+    SiteScope scope(where);
+    std::string_view line;
+    if (!reader.next_line_joined(line)) detail::skip_line(channel, where);
+}
+
+void detail::write_block_and_spill(Channel& out, std::size_t spill, const Where& where) {
+    SiteScope scope(where);
+    // What the full form does at the block's end; the bytes past it are not yet counted.
+    write_out_or_raise(out);
+    std::memcpy(out.buffer.data(), out.buffer.data() + block_size, spill);
+    out.index = static_cast<std::uint16_t>(spill);
+}
+
+void detail::skip_line(int channel, const Where& where) {
     SiteScope scope(where);
     Channel& in = input_channel(channel, error::input_past_end);
     if (!in.reader.skip_line()) raise_error(error::input_past_end);
@@ -99,7 +130,7 @@ Text read_bytes(int channel, std::int16_t count, const Where& where) {
     return Text(bytes);
 }
 
-bool at_end_checked(int channel, const Where& where) {
+bool detail::at_end(int channel, const Where& where) {
     SiteScope scope(where);
     Channel& in = input_channel(channel, error::bad_file_mode);
     return in.reader.at_end();
@@ -132,7 +163,7 @@ void write_text(int channel, const Text& text, const Where& where) {
     put_bytes(output_channel(channel), text.view());
 }
 
-void write_line_checked(int channel, std::string_view line, std::string_view terminator,
+void detail::write_line(int channel, std::string_view line, std::string_view terminator,
                         const Where& where) {
     SiteScope scope(where);
     if (line.size() + terminator.size() > Text::max_length) {

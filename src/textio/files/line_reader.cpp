@@ -1,5 +1,8 @@
 #include "textio/files/line_reader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "textio/core/errors.h"
 
 namespace textio {
@@ -28,11 +31,18 @@ struct CountedLine {
 
 }  // namespace
 
+// Room for two blocks: the bytes of one not yet taken and the next one after them.
 LineReader::LineReader(BlockSource& source, std::size_t block)
-    : source_(&source), block_(block), buffer_(new unsigned char[block + line_search::slack]()) {}
+    : source_(&source),
+      block_(std::min(block, largest_block)),
+      buffer_(new unsigned char[2 * block_ + line_search::slack]()) {}
 
 // A read of 0 bytes enters the end state and leaves fill count and index as they were.
 bool LineReader::refill() {
+    if (source_ended_) {
+        more_data_ = false;
+        return false;
+    }
     std::size_t got = source_->read_block(buffer_.get(), block_);
     if (got == 0) {
         more_data_ = false;
@@ -65,6 +75,41 @@ void LineReader::restart() {
     fill_ = 0;
     index_ = 0;
     more_data_ = true;
+    source_ended_ = false;
+}
+
+// For a line that runs past the block: the bytes not yet taken go to the front and the next
+// block is read after them, so that the line lies whole in the buffer. Only where the line
+// rules would read that block anyway: the waiting bytes are text, or text and a CR at the
+// block's end. False when nothing was read, or the source had no more.
+bool LineReader::join_next_block() {
+    if (!more_data_) return false;
+    std::size_t waiting = fill_ - index_;
+    if (waiting >= block_) return false;
+    unsigned char* run = buffer_.get() + index_;
+    const unsigned char* end = buffer_.get() + fill_;
+    const unsigned char* stop = find_special(run, end);
+    if (stop != end && (*stop != cr || stop + 1 != end)) return false;
+    if (waiting <= line_search::line_copy && index_ >= line_search::line_copy) {
+        // A short rest, the usual one: one move of a fixed size, which the slack takes.
+        std::memcpy(buffer_.get(), run, line_search::line_copy);
+    } else {
+        std::memmove(buffer_.get(), run, waiting);
+    }
+    fill_ = waiting;
+    index_ = 0;
+    std::size_t got = source_->read_block(buffer_.get() + waiting, block_);
+    if (got == 0) {
+        // The waiting bytes are still to be taken; the end state comes after them.
+        if (waiting == 0) {
+            more_data_ = false;
+        } else {
+            source_ended_ = true;
+        }
+        return false;
+    }
+    fill_ = waiting + got;
+    return true;
 }
 
 // Runs of text are found in the buffer and taken at once; only the bytes that end them are
@@ -110,7 +155,10 @@ bool LineReader::take_line(Sink& sink) {
 
 bool LineReader::next_line(std::string_view& line) {
     if (next_line_in_buffer(line)) return true;
+    if (next_line_joined(line)) return true;
     if (!read_line(spare_)) return false;
+    // Readable past its end, as a line in the block buffer is.
+    spare_.reserve(spare_.size() + line_search::line_copy);
     line = spare_;
     return true;
 }
@@ -124,6 +172,7 @@ bool LineReader::read_line(std::string& line) {
 bool LineReader::skip_line() {
     std::string_view line;
     if (next_line_in_buffer(line)) return true;
+    if (next_line_joined(line)) return true;
     CountedLine counted;
     return take_line(counted);
 }

@@ -31,6 +31,10 @@ class LineReader {
     static constexpr std::size_t default_block = 512;
     /// The longest line; a longer one raises 5.
     static constexpr std::size_t longest_line = 32766;
+    /// The largest block read at once; a larger one asked for is read in blocks of this size.
+    /// Two of them hold no line whole, with its CR and the byte after, that is longer than the
+    /// longest line, so a line found whole in the buffer never needs its length tested.
+    static constexpr std::size_t largest_block = (longest_line + 2) / 2;
 
     explicit LineReader(BlockSource& source, std::size_t block = default_block);
     LineReader(const LineReader&) = delete;
@@ -51,34 +55,45 @@ class LineReader {
     bool has_byte_waiting() const {
         return more_data_ && index_ != fill_ && buffer_[index_] != line_search::ctrl_z;
     }
-    /// next_line for a line that lies whole in the buffer, with the byte after its CR: never
+    /// next_line for a line that lies whole in the buffer, with the byte after its CR (readable
+    /// as next_line's line is): never
     /// reads and never raises. False, with nothing taken, for any other line, an over-long one
     /// included. Inline: nearly every line is one of these.
     bool next_line_in_buffer(std::string_view& line) {
-        if (!more_data_ || index_ == fill_) return false;
+        if (!more_data_) return false;
         const unsigned char* run = buffer_.get() + index_;
         const unsigned char* end = buffer_.get() + fill_;
         const unsigned char* stop = line_search::find_special(run, end);
-        if (stop == end || *stop != line_search::cr || stop + 1 == end) return false;
+        // An empty buffer or none found: stop is end.
+        if (stop + 1 >= end || *stop != line_search::cr) return false;
         line = std::string_view(reinterpret_cast<const char*>(run),
                                 static_cast<std::size_t>(stop - run));
-        index_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
         // As next_byte takes the byte after the CR: an LF is the terminator's, a Ctrl-Z ends
         // the data.
-        last_end_ = LineEnd::cr;
-        if (buffer_[index_] == line_search::lf) {
-            ++index_;
+        const unsigned char* next = stop + 1;
+        if (*next == line_search::lf) {
+            index_ = static_cast<std::size_t>(next + 1 - buffer_.get());
             last_end_ = LineEnd::cr_lf;
-        } else if (buffer_[index_] == line_search::ctrl_z) {
-            more_data_ = false;
+            return true;
         }
+        index_ = static_cast<std::size_t>(next - buffer_.get());
+        last_end_ = LineEnd::cr;
+        if (*next == line_search::ctrl_z) more_data_ = false;
         return true;
+    }
+    /// next_line_in_buffer for a caller whose own call just found no line whole in the buffer:
+    /// the bytes waiting are joined with the next block where the line rules read it anyway
+    /// (a line across two blocks), and the line taken from there. False, with nothing taken but
+    /// that block read, for any other line.
+    bool next_line_joined(std::string_view& line) {
+        return join_next_block() && next_line_in_buffer(line);
     }
     /// The next line without its terminator into `line`; false when no byte was left.
     bool read_line(std::string& line);
     /// The next line as read_line reads it, in place in the block buffer where it lies there
-    /// whole, otherwise in a buffer of the reader's: valid up to the next read. False when no
-    /// byte was left.
+    /// whole, otherwise in a buffer of the reader's: valid up to the next read, and readable
+    /// line_search::line_copy bytes from its start (what lies past its end is no part of it).
+    /// False when no byte was left.
     bool next_line(std::string_view& line);
     /// Passes over the next line as read_line reads it, 5 for an over-long one included, without
     /// keeping its bytes; false when no byte was left.
@@ -93,6 +108,7 @@ class LineReader {
   private:
     bool at_end_by_reading();
     bool refill();
+    bool join_next_block();
     template <typename Sink>
     bool take_line(Sink& sink);
 
@@ -102,6 +118,9 @@ class LineReader {
     std::size_t fill_ = 0;
     std::size_t index_ = 0;
     bool more_data_ = true;
+    // The source gave its end to join_next_block while bytes were still waiting: the next
+    // refill finds the end without asking again.
+    bool source_ended_ = false;
     LineEnd last_end_ = LineEnd::none;
     std::string spare_;
 };

@@ -19,8 +19,12 @@ inline constexpr unsigned char nul = 0;
 inline constexpr unsigned char ctrl_z = 26;
 
 /// Bytes a buffer searched here must have readable past its end: a group is read whole even
-/// where it runs past the bytes searched, and what it finds there is ignored.
-inline constexpr std::size_t slack = 16;
+/// where it runs past the bytes searched, and what it finds there is ignored. As many as a
+/// short line's fixed-size copy reads (line_copy).
+inline constexpr std::size_t slack = 64;
+/// Lines up to this long are copied in one move of this size, which reads and writes past
+/// the line's end.
+inline constexpr std::size_t line_copy = 64;
 
 inline bool is_special(unsigned char byte) {
     return byte == cr || byte == lf || byte == nul || byte == ctrl_z;
@@ -28,15 +32,21 @@ inline bool is_special(unsigned char byte) {
 
 #if defined(__SSE2__)
 
-/// The first CR, LF, NUL or Ctrl-Z in [from, end), or end; sixteen bytes are looked at at once.
+/// Where in sixteen bytes a byte below 32 stands, one bit a byte.
+inline unsigned control_bits(const unsigned char* from) {
+    const __m128i thirty_ones = _mm_set1_epi8(31);
+    __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    // A byte is below 32 where its unsigned minimum with 31 is the byte itself.
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(group, thirty_ones), group)));
+}
+
+/// The first CR, LF, NUL or Ctrl-Z in [from, end), or end; 32 bytes are looked at at once, so
+/// that most lines take one step.
 inline const unsigned char* find_special_by_groups(const unsigned char* from,
                                                    const unsigned char* end) {
-    const __m128i thirty_ones = _mm_set1_epi8(31);
-    for (; from < end; from += 16) {
-        __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        // A byte is below 32 where its unsigned minimum with 31 is the byte itself.
-        auto controls = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(group, thirty_ones), group)));
+    for (; from < end; from += 32) {
+        std::uint32_t controls = control_bits(from) | (control_bits(from + 16) << 16);
         for (; controls != 0; controls &= controls - 1) {
             const unsigned char* at = from + std::countr_zero(controls);
             if (at >= end) return end;

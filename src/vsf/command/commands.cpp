@@ -258,32 +258,20 @@ int run_extract(const std::string& path, const std::optional<std::string>& out_p
 
 namespace {
 
-bool fails(const std::vector<vsf::Finding>& findings, bool strict) {
-    return strict ? !findings.empty() : vsf::has_error(findings);
-}
-
-void print_finding(const std::string& path, const vsf::Finding& f, bool utf8) {
-    // Line 0 is the file as a whole: its name.
-    std::cout << path << ':';
-    if (f.line != 0) std::cout << f.line << ':';
-    std::cout << ' ' << vsf::severity_name(f.severity) << ": " << vsf::decode(f.message, utf8);
-    if (!f.hint.empty()) std::cout << " (" << vsf::decode(f.hint, utf8) << ')';
-    std::cout << '\n';
-}
-
 json finding_json(const std::string& path, const vsf::Finding& f) {
     return {{"file", path},
             {"line", f.line},
+            {"column", f.column},
             {"severity", vsf::severity_name(f.severity)},
+            {"code", vsf::code_name(f.code)},
             {"message", vsf::decode(f.message, true)},
             {"hint", f.hint.empty() ? json(nullptr) : json(vsf::decode(f.hint, true))}};
 }
 
 json unreadable_json(const std::string& path, const std::string& reason) {
-    return {{"file", path},
-            {"line", nullptr},
-            {"severity", vsf::severity_name(vsf::Severity::error)},
-            {"message", reason},
+    return {{"file", path},      {"line", nullptr},
+            {"column", nullptr}, {"severity", vsf::severity_name(vsf::Severity::error)},
+            {"code", nullptr},   {"message", reason},
             {"hint", nullptr}};
 }
 
@@ -303,34 +291,47 @@ int run_dosname(const std::vector<std::string>& paths) {
     return status;
 }
 
-int run_lint(const std::vector<std::string>& paths, bool as_json, bool strict) {
+int run_lint(const std::vector<std::string>& paths, const LintChoice& choice, bool fix, bool diff) {
     int status = status_sound;
     bool utf8 = textio::locale_is_utf8();
     json all = json::array();
     for (const std::string& path : paths) {
         try {
+            if (fix) {
+                if (path == "-") {
+                    report_error(input_name(path), "--fix mends files, not standard input");
+                    status = status_trouble;
+                    continue;
+                }
+                status = std::max(status, fix_file(path, choice, diff));
+                continue;
+            }
             vsf::File file = open_input(path);
             // Standard input has no name for velpanel to reach it by.
             std::vector<vsf::Finding> findings;
             if (path != "-") findings = vsf::lint_names(path);
             for (vsf::Finding& f : vsf::lint(file)) findings.push_back(std::move(f));
             file.check_unchanged();
-            for (const vsf::Finding& f : findings) {
-                if (as_json) {
-                    all.push_back(finding_json(file.path(), f));
-                } else {
-                    print_finding(file.path(), f, utf8);
+            if (choice.format == LintFormat::json) {
+                for (const vsf::Finding& f : findings) {
+                    if (printed(choice, f.code)) all.push_back(finding_json(file.path(), f));
                 }
+            } else {
+                print_findings(std::cout, choice, file.path(), file, findings, utf8);
             }
-            if (fails(findings, strict)) status = std::max(status, status_problem);
+            if (fails(choice, findings)) status = std::max(status, status_problem);
         } catch (const vsf::Error& error) {
             // A tool that reads the JSON alone sees the file it could not read too.
-            if (as_json) all.push_back(unreadable_json(input_name(path), error.what()));
+            if (choice.format == LintFormat::json && !fix) {
+                all.push_back(unreadable_json(input_name(path), error.what()));
+            }
             report_error(input_name(path), error.what());
             status = status_trouble;
         }
     }
-    if (as_json) std::cout << all.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+    if (choice.format == LintFormat::json && !fix) {
+        std::cout << all.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+    }
     return status;
 }
 

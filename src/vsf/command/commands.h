@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lint_format.h"
+
 namespace vsf_command {
 
 /// Exit statuses, as cmp and diff have them.
@@ -30,7 +32,13 @@ int run_show(const std::string& path, const std::string& screen, bool raw);
 int run_extract(const std::string& path, const std::optional<std::string>& out, bool force = false);
 /// The DOS name under which velpanel reaches each path.
 int run_dosname(const std::vector<std::string>& paths);
-/// Errors fail a file; warnings too when `strict`. "-" reads standard input.
-int run_lint(const std::vector<std::string>& paths, bool json, bool strict);
+/// Errors fail a file; printed warnings too when `choice.strict`. With `fix` each file is
+/// mended, or with `diff` too its change printed. "-" reads standard input.
+int run_lint(const std::vector<std::string>& paths, const LintChoice& choice, bool fix = false,
+             bool diff = false);
+int fix_file(const std::string& path, const LintChoice& choice, bool diff);
+/// A screen file as UTF-8 text, and back; standard output without `out`.
+int run_decode(const std::string& path, const std::optional<std::string>& out);
+int run_encode(const std::string& path, const std::optional<std::string>& out);
 
 }  // namespace vsf_command

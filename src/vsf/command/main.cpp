@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "checked_output.h"
@@ -26,9 +28,45 @@ struct Arguments {
     bool strict = false;
     bool verbose = false;
     bool force = false;
+    std::string format = "text";
+    std::vector<std::string> ignore;
+    std::vector<std::string> only;
+    bool all = false;
+    bool fix = false;
+    bool fix_diff = false;  ///< lint --fix --diff
     vsf_command::RenderOptions render;
     vsf_command::DiffOptions diff;
 };
+
+// The lint options taken apart and checked, then the lint run.
+int lint_command(const Arguments& a) {
+    using namespace vsf_command;
+    LintChoice choice;
+    choice.format = a.json || a.format == "json" ? LintFormat::json
+                    : a.format == "gcc"          ? LintFormat::gcc
+                                                 : LintFormat::text;
+    choice.strict = a.strict;
+    choice.all = a.all;
+    for (const auto& [names, codes] :
+         {std::pair{&a.ignore, &choice.ignore}, std::pair{&a.only, &choice.only}}) {
+        for (const std::string& name : *names) {
+            std::string bad;
+            if (!parse_codes(name, *codes, bad)) {
+                report_error(bad, "no such code (vsf help lint lists them)");
+                return status_trouble;
+            }
+        }
+    }
+    if (a.fix && choice.format == LintFormat::json) {
+        report_error("--fix", "prints its findings in the text or gcc form, not as JSON");
+        return status_trouble;
+    }
+    if (a.fix_diff && !a.fix) {
+        report_error("--diff", "goes with --fix");
+        return status_trouble;
+    }
+    return run_lint(a.files, choice, a.fix, a.fix_diff);
+}
 
 // Each command with its options and what it runs; `status` takes the command's exit status.
 void add_commands(CLI::App& app, Arguments& a, int& status) {
@@ -66,11 +104,41 @@ void add_commands(CLI::App& app, Arguments& a, int& status) {
 
     CLI::App* lint =
         app.add_subcommand("lint", "Report every problem of screen files before converting");
-    lint->add_flag("--json", a.json, "The findings as one JSON array");
-    lint->add_flag("--strict", a.strict, "Warnings fail a file too");
+    lint->add_option("--format", a.format, "text (with the line and a caret), gcc or json")
+        ->check(CLI::IsMember({"text", "gcc", "json"}))
+        ->take_last();
+    lint->add_flag("--json", a.json, "The findings as one JSON array: --format=json");
+    lint->add_flag("--strict", a.strict, "Printed warnings fail a file too");
+    lint->add_option("--ignore", a.ignore, "Codes not to print: VSF209,VSF201")->delimiter(',');
+    lint->add_option("--only", a.only, "The only codes to print")->delimiter(',');
+    lint->add_flag("--all", a.all, "Every repeat of a finding, none collapsed");
+    lint->add_flag("--fix", a.fix, "Mend each file in place where lint can");
+    lint->add_flag("--diff", a.fix_diff, "With --fix: print the change as a diff instead");
     lint->add_option("FILE", a.files, "The screen files; - reads standard input")->required();
-    lint->footer(lint_findings);
-    lint->callback([&] { status = run_lint(a.files, a.json, a.strict); });
+    lint->footer(vsf_command::lint_help());
+    lint->callback([&] { status = lint_command(a); });
+
+    CLI::App* decode =
+        app.add_subcommand("decode", "Write a screen file as UTF-8 text, for an editor");
+    decode->add_option("FILE", a.file, "The screen file or VSF file")->required();
+    decode->add_option("-o", a.out, "Where to write it; standard output without it");
+    decode->callback([&] { status = run_decode(a.file, a.out); });
+    decode->footer(
+        "Every byte becomes the character the DOS console shows for it (code page 437),\n"
+        "the bytes below 32 too (NUL as \u2400); CR LF line ends stay. vsf encode turns\n"
+        "the text back into the same bytes.");
+
+    CLI::App* encode =
+        app.add_subcommand("encode", "Write UTF-8 text as a screen file in code page 437");
+    encode->add_option("FILE", a.file, "The UTF-8 text")->required();
+    encode->add_option("-o", a.out, "Where to write it; standard output without it");
+    encode->callback([&] { status = run_encode(a.file, a.out); });
+    encode->footer(
+        "Each character becomes its code page 437 byte, the glyphs of the bytes below 32\n"
+        "too; lines may end in CR LF or LF, and every line of the result ends in CR LF.\n"
+        "A character without a byte is an error with its line and column (U+20AC \u20ac at\n"
+        "3:17 has no code page 437 byte), status 1, and nothing is written. OUT is\n"
+        "written whole or not at all, and may be FILE itself.");
 
     CLI::App* dosname =
         app.add_subcommand("dosname", "Print the DOS name velpanel reaches a path by");

@@ -1,10 +1,8 @@
 #include "output.h"
 
-#include <cstring>
 #include <iostream>
 
-#include "replacement.h"
-#include "vsf/error.h"
+#include "replace_file.h"
 
 namespace vsf_command {
 
@@ -14,9 +12,7 @@ void deliver(const std::optional<std::string>& path, const std::string& bytes) {
         std::cout << bytes;
         return;
     }
-    Replacement out(*path);
-    if (out.open_error() == 0) out.stream() << bytes;
-    if (int error = out.commit()) throw vsf::Error(std::strerror(error));
+    replace_file(*path, [&](std::ostream& out) { out << bytes; });
 }
 
 }  // namespace vsf_command

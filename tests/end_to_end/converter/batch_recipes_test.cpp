@@ -163,7 +163,7 @@ TEST(BatchRecipes, ReadmeMakefileWithMakeJ8) {
     // lint stops the malformed file and the long name, with the reason, before velpanel runs.
     MakeRun failing = make_in(dir, "-j8 -k");
     EXPECT_EQ(failing.status, 2);
-    EXPECT_TRUE(contains(failing.output, "BAD.SCR:1: error: control line without a comma"))
+    EXPECT_TRUE(contains(failing.output, "BAD.SCR:1:1: error: control line without a comma"))
         << failing.output;
     EXPECT_TRUE(contains(failing.output,
                          "CUSTOMERS.SCR: warning: reached as CUSTOM~1.SCR; writes CUSTOM~1.VSF"))

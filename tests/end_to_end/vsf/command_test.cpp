@@ -142,13 +142,22 @@ TEST(VsfCommand, LintStatusesStrictAndJson) {
     CommandResult warned = run_vsf(dir.path(), {"lint", "warned.scr"});
     EXPECT_EQ(warned.status, 0);
     EXPECT_EQ(warned.out,
-              "warned.scr:1: warning: length \"3.6\" declares 4 lines (write the number of lines "
-              "as plain digits)\n");
+              "warned.scr:1:4: warning: length \"3.6\" declares 4 lines (write the number of "
+              "lines as plain digits) [VSF202]\n"
+              " 1 | !A,3.6\n"
+              "   |    ^\n");
+    EXPECT_EQ(run_vsf(dir.path(), {"lint", "--format=gcc", "warned.scr"}).out,
+              "warned.scr:1:4: warning: length \"3.6\" declares 4 lines (write the number of "
+              "lines as plain digits) [VSF202]\n");
     EXPECT_EQ(run_vsf(dir.path(), {"lint", "--strict", "warned.scr"}).status, 1);
     EXPECT_EQ(run_vsf(dir.path(), {"lint", "warned.scr", "none.scr"}).status, 2);
 
     CommandResult json = run_vsf(dir.path(), {"lint", "--json", "warned.scr", "broken.scr"});
     EXPECT_EQ(json.status, 1);
+    CommandResult format =
+        run_vsf(dir.path(), {"lint", "--format=json", "warned.scr", "broken.scr"});
+    EXPECT_EQ(format.out, json.out);
+    EXPECT_EQ(format.status, 1);
     nlohmann::json findings = nlohmann::json::parse(json.out);
     ASSERT_EQ(findings.size(), 2u);
     EXPECT_EQ(findings[1]["file"], "broken.scr");
@@ -156,6 +165,8 @@ TEST(VsfCommand, LintStatusesStrictAndJson) {
     EXPECT_EQ(findings[1]["severity"], "error");
     EXPECT_EQ(findings[1]["message"], "declared length 0 is below 1 (length text \"0\")");
     EXPECT_TRUE(findings[1]["hint"].is_null());
+    EXPECT_EQ(findings[1]["code"], "VSF104");
+    EXPECT_EQ(findings[1]["column"], 4);
 }
 
 TEST(VsfCommand, LintTellsHowVelpanelReachesALongName) {
@@ -165,7 +176,7 @@ TEST(VsfCommand, LintTellsHowVelpanelReachesALongName) {
     EXPECT_EQ(long_name.status, 0);
     EXPECT_EQ(long_name.out,
               "customers.scr: warning: reached as CUSTOM~1.SCR; writes CUSTOM~1.VSF (the target "
-              "is named after the DOS name, not the Linux one)\n");
+              "is named after the DOS name, not the Linux one) [VSF301]\n");
     EXPECT_EQ(run_vsf(dir.path(), {"lint", "--strict", "customers.scr"}).status, 1);
 }
 

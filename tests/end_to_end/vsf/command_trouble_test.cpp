@@ -237,7 +237,7 @@ TEST(VsfTrouble, StandardInputForLintAndCheck) {
     CommandResult lint =
         run_vsf_with(files.dir.path(), {"lint", "-"}, files.dir.file("random.vsf"));
     EXPECT_EQ(lint.status, 1);
-    EXPECT_NE(lint.out.find("<stdin>:1: error: no control lines"), std::string::npos) << lint.out;
+    EXPECT_NE(lint.out.find("<stdin>:1:1: error: no control lines"), std::string::npos) << lint.out;
     CommandResult directory = run_vsf_with(files.dir.path(), {"lint", "-"}, files.dir.file("dir"));
     EXPECT_EQ(directory.status, 2);
     EXPECT_EQ(directory.err, "vsf: <stdin>: cannot be read: Is a directory\n");
@@ -254,7 +254,9 @@ TEST(VsfTrouble, LintJsonNamesTheFilesItCouldNotRead) {
     EXPECT_EQ(findings[0]["file"], "menu.scr");
     EXPECT_EQ(findings[4], nlohmann::json({{"file", "none.scr"},
                                            {"line", nullptr},
+                                           {"column", nullptr},
                                            {"severity", "error"},
+                                           {"code", nullptr},
                                            {"message", "No such file or directory"},
                                            {"hint", nullptr}}));
     EXPECT_EQ(findings[5]["file"], "fifo");

@@ -80,6 +80,16 @@ void compare(const std::string& what, const std::string& source) {
     bool error = vsf::has_error(findings);
     ASSERT_TRUE(run.status == 0 || run.status == 1 || run.status == 2) << run.output;
     EXPECT_EQ(error, run.status != 0) << run.output;
+    // The verdict is the same in every format and whatever is ignored.
+    std::string every_code;
+    for (const vsf::CodeInfo& kind : vsf::code_table()) {
+        every_code += (every_code.empty() ? "" : ",") + vsf::code_name(kind.code);
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"lint", "--format=gcc", "t.scr"},
+          std::vector<std::string>{"lint", "--json", "--ignore", every_code, "t.scr"}}) {
+        EXPECT_EQ(test_support::run_vsf(dir.path(), args).status, error ? 1 : 0);
+    }
     std::smatch named;
     if (error &&
         std::regex_search(run.output, named, std::regex("FATAL ERROR in line *([0-9]+)"))) {

@@ -17,6 +17,7 @@
 #include "textio/console/console_fixture.h"
 #include "textio/console/console_state.h"
 #include "textio/console/vt_emulator.h"
+#include "textio/core/signal_ends.h"
 
 namespace {
 
@@ -257,6 +258,42 @@ TEST(ConsoleStream, ByteExactTranscript) {
               "Reading line: 6 \r\n" +
                   std::string(30, 'c') + "\r\n" + std::string(17, ' ') + "x\r\n" +
                   std::string(100, 'L') + "\r\n" + std::string(100, 'L') + "\r\ny\rz\t|\r\n");
+}
+
+// The plain form of print_line leaves what print_line leaves, after a short item and a long one
+// (the fit rule starts a new line first).
+TEST(ConsoleStream, PrintPlainLineIsPrintLine) {
+    const Text warning(" ** WARNING: Line longer than 80 chars!");
+    std::string sent[2];
+    for (int plain = 0; plain < 2; ++plain) {
+        Console console(Output::stream);
+        for (const char* before :
+             {"Writing line: 7 ", "", "Writing line: 7 Writing line: 8 Writing line: 9 "}) {
+            print_text(before);
+            if (plain == 1) {
+                print_plain_line(warning);
+            } else {
+                print_line(warning);
+            }
+        }
+        console_flush();
+        sent[plain] = console.sent();
+    }
+    EXPECT_EQ(sent[1], sent[0]);
+    EXPECT_NE(sent[0].find("9 \r\n ** WARNING"), std::string::npos);
+}
+
+// A signal that ends the program runs the signal end actions: what a redirected output holds
+// goes out then, as at any other end.
+TEST(ConsoleStream, ASignalThatEndsTheProgramWritesTheHeldText) {
+    Console console(Output::stream);
+    print_line("held");
+    print_text("and more");
+    EXPECT_EQ(console.out.contents(), "");
+    run_signal_end_actions();
+    EXPECT_EQ(console.out.contents(), "held\r\nand more");
+    // The process would be gone now: nothing is left to go out twice.
+    console_state().stream.clear();
 }
 
 TEST(ConsoleStream, TabToUsesTheStreamColumn) {

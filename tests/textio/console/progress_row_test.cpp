@@ -23,7 +23,8 @@ std::vector<std::int16_t> counter_values() {
     auto run = [&](int from, int to) {
         for (int v = from; v <= to; ++v) values.push_back(static_cast<std::int16_t>(v));
     };
-    run(1, 1200);
+    // Past the redirected output's hold, so that rows are sent from among the others.
+    run(1, 4000);
     run(9990, 10010);
     run(500, 502);
     run(-12, 3);
@@ -101,6 +102,32 @@ TEST(ProgressRow, APlainTerminalIsSentTheRowAfterAQuietSpell) {
     row.print(501);
     // No flush: what the terminal has is what went out by itself.
     EXPECT_NE(out.contents().find("Reading line: 501 "), std::string::npos);
+}
+
+// Redirected text goes out once it passes the hold, in one write of about the hold's size, and
+// whatever a prompt's answer waits for is written first.
+TEST(ProgressRow, ARedirectedOutputIsHeldUpToItsHoldAndNoLonger) {
+    Capture out;
+    ConsoleSetup setup;
+    setup.in_fd = -1;
+    setup.input_is_console = false;
+    setup.out_fd = out.fd();
+    setup.output_is_console = false;
+    setup.addressable = true;
+    console_start_on(setup);
+    ProgressRow row(Text("Writing line:"));
+    std::int16_t n = 1;
+    while (out.contents().empty() && n < 10000) row.print(n++);
+    std::size_t first = out.contents().size();
+    EXPECT_GT(first, redirected_hold);
+    EXPECT_LE(first, redirected_hold + 64);
+    // Held again from there, and all of it out at a flush, as before a prompt or at the end.
+    row.print(n++);
+    EXPECT_EQ(out.contents().size(), first);
+    console_flush();
+    EXPECT_GT(out.contents().size(), first);
+    std::string last = " " + std::to_string(n - 1) + " ";
+    EXPECT_EQ(out.contents().substr(out.contents().size() - last.size()), last);
 }
 
 }  // namespace

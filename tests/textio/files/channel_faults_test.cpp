@@ -206,6 +206,43 @@ TEST_F(ChannelsFaults, PartialWriteOnAFullDiskClosesTheChannel) {
     open_input("OUT.TXT", 1);
 }
 
+// A short line copied past the block by write_read_line: a refused write-out leaves the block
+// waiting and none of the line's bytes past it, as write_line does; a full disk closes the
+// channel.
+TEST_F(ChannelsFaults, ALineHandleAtTheBlocksEndFailsAsWriteLineDoes) {
+    dir.write("IN.TXT", std::string(500, 'i') + "\r\n" + std::string(40, 'j') + "\r\n");
+    for (bool handle : {false, true}) {
+        for (int fault : {EIO, ENOSPC}) {
+            SCOPED_TRACE(std::to_string(handle) + " " + std::to_string(fault));
+            open_input("IN.TXT", 1);
+            open_output("OUT.TXT", 2);
+            InputLines lines(1);
+            OutputLines out(2, Text("\r\n"));
+            out.write_read_line(lines.next_line());
+            std::string_view line = lines.next_line();
+            inject(Call::write, fault);
+            int error = error_of([&] {
+                if (handle) {
+                    out.write_read_line(line);
+                } else {
+                    write_line(2, line, Text("\r\n"));
+                }
+            });
+            if (fault == EIO) {
+                EXPECT_EQ(error, 57);
+                EXPECT_EQ(position(2), 513);
+                close_channel(2);
+                EXPECT_EQ(dir.read("OUT.TXT"),
+                          std::string(500, 'i') + "\r\n" + std::string(10, 'j'));
+            } else {
+                EXPECT_EQ(error, 61);
+                EXPECT_EQ(error_of([] { position(2); }), 52);
+            }
+            close_all();
+        }
+    }
+}
+
 TEST_F(ChannelsFaults, RefusedReadLeavesTheChannelAsItWas) {
     dir.write("IN.TXT", "ABC\r\nDEF\r\n");
     open_input("IN.TXT", 1);

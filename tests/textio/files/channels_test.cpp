@@ -195,7 +195,7 @@ TEST_F(ChannelsRead, BoundaryCases) {
 // The line as a text, the line in place and the line only passed over: the same lines, the same
 // positions after them and the same error at the end, wherever the blocks cut the bytes.
 TEST_F(ChannelsRead, InPlaceAndSkippedLinesAgreeWithReadLine) {
-    enum class Way { text, in_place, skip };
+    enum class Way { text, in_place, skip, handle, handle_skip };
     // Each line (empty when skipped) with the position after it, then the error that ended it.
     auto read_until_error = [](Way way) {
         std::vector<LineAt> got;
@@ -205,6 +205,9 @@ TEST_F(ChannelsRead, InPlaceAndSkippedLinesAgreeWithReadLine) {
                 if (way == Way::text) text = line(1);
                 if (way == Way::in_place) text = std::string(next_line(1));
                 if (way == Way::skip) skip_line(1);
+                // Made anew for each line, as each pass makes its own.
+                if (way == Way::handle) text = std::string(InputLines(1).next_line());
+                if (way == Way::handle_skip) InputLines(1).skip_line();
             });
             if (error != 0) {
                 got.emplace_back("error", error);
@@ -236,15 +239,39 @@ TEST_F(ChannelsRead, InPlaceAndSkippedLinesAgreeWithReadLine) {
         SCOPED_TRACE(::testing::PrintToString(content.substr(0, 40)) + " of " +
                      std::to_string(content.size()));
         std::vector<std::vector<LineAt>> ways;
-        for (Way way : {Way::text, Way::in_place, Way::skip}) {
+        for (Way way : {Way::text, Way::in_place, Way::skip, Way::handle, Way::handle_skip}) {
             open_text(content);
             ways.push_back(read_until_error(way));
             close_channel(1);
         }
         EXPECT_EQ(ways[1], ways[0]);
+        EXPECT_EQ(ways[3], ways[0]);
         for (std::size_t i = 0; i + 1 < ways[0].size(); ++i) ways[0][i].first.clear();
         EXPECT_EQ(ways[2], ways[0]);
+        EXPECT_EQ(ways[4], ways[0]);
     }
+}
+
+// One handle kept over a whole file reads what the number forms read, a line that crosses a
+// block included; at_end tells the same.
+TEST_F(ChannelsRead, ALineHandleKeptOverTheFileReadsWhatReadLineReads) {
+    std::string content;
+    for (int i = 0; i < 400; ++i) {
+        content += std::string(static_cast<std::size_t>(i * 7 % 131), 'a' + i % 26);
+        content += i % 3 == 0 ? "\r" : "\r\n";
+    }
+    open_text(content);
+    std::vector<LineAt> expected = read_all(1);
+    close_channel(1);
+    open_text(content);
+    InputLines lines(1);
+    std::vector<LineAt> got;
+    while (!lines.at_end()) {
+        std::string text(lines.next_line());
+        got.emplace_back(text, position(1));
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(error_of([&] { lines.next_line(); }), 62);
 }
 
 TEST_F(ChannelsRead, WrongModesAndClosedChannels) {
@@ -254,8 +281,15 @@ TEST_F(ChannelsRead, WrongModesAndClosedChannels) {
     EXPECT_EQ(error_of([] { at_end(2); }), 54);
     open_text("X");
     EXPECT_EQ(error_of([] { write_text(1, "A"); }), 54);
+    // The handles raise what the number forms raise.
+    EXPECT_EQ(error_of([] { InputLines(2).next_line(); }), 62);
+    EXPECT_EQ(error_of([] { InputLines(2).skip_line(); }), 62);
+    EXPECT_EQ(error_of([] { InputLines(2).at_end(); }), 54);
+    EXPECT_EQ(error_of([] { OutputLines(1, Text("\r")).write_line("A"); }), 54);
     for (int channel : {0, 3, 256, -1}) {
         SCOPED_TRACE(channel);
+        EXPECT_EQ(error_of([&] { InputLines(channel).next_line(); }), 52);
+        EXPECT_EQ(error_of([&] { OutputLines(channel, Text("\r\n")).write_line("A"); }), 52);
         EXPECT_EQ(error_of([&] { read_line(channel); }), 52);
         EXPECT_EQ(error_of([&] { read_bytes(channel, 1); }), 52);
         EXPECT_EQ(error_of([&] { at_end(channel); }), 52);
@@ -390,6 +424,39 @@ ssize_t counted_write(int fd, const void* buffer, std::size_t count) {
 int counted_ftruncate(int fd, off_t length) {
     ++cuts;
     return ::ftruncate(fd, length);
+}
+
+// Lines of every length up past a block, with each terminator, written by the handles: the
+// bytes write_line writes, in the same blocks. The read lines come from a reader, as the
+// fixed-size copy of write_read_line needs.
+TEST_F(ChannelsWrite, LineHandlesWriteWhatWriteLineWrites) {
+    std::string source;
+    for (int length = 0; length <= 700; length += length < 80 ? 1 : 37) {
+        source += std::string(static_cast<std::size_t>(length), 'a' + length % 26) + "\r\n";
+    }
+    dir.write("SOURCE.TXT", source);
+    for (const char* terminator : {"\r", "\r\n", "<end>"}) {
+        SCOPED_TRACE(terminator);
+        const Text end(terminator);
+        open_input("SOURCE.TXT", 1);
+        open_output("PLAIN.TXT", 2);
+        open_output("HANDLE.TXT", 3);
+        open_output("READ.TXT", 4);
+        InputLines lines(1);
+        OutputLines handle(3, end);
+        OutputLines read(4, end);
+        while (!lines.at_end()) {
+            std::string_view line = lines.next_line();
+            write_line(2, line, end);
+            handle.write_line(line);
+            read.write_read_line(line);
+            EXPECT_EQ(position(3), position(2));
+            EXPECT_EQ(position(4), position(2));
+        }
+        close_all();
+        EXPECT_EQ(dir.read("HANDLE.TXT"), dir.read("PLAIN.TXT"));
+        EXPECT_EQ(dir.read("READ.TXT"), dir.read("PLAIN.TXT"));
+    }
 }
 
 TEST_F(ChannelsWrite, OneSystemCallPerBlock) {
