@@ -21,12 +21,7 @@ from selenium.webdriver.chrome.service import Service  # noqa: E402
 VSF, EXAMPLES, OUTDIR = sys.argv[1:4]
 MARKED = "rgb(255, 107, 107)"
 TEXT = "rgb(170, 170, 170)"
-failures = []
-
-
-def check(ok, message):
-    if not ok:
-        failures.append(message)
+check = screens.Checks()
 
 
 def find_program(setting, names):
@@ -198,10 +193,7 @@ def main():
                 check_screenshot(shot, label)
         finally:
             driver.quit()
-    for f in failures:
-        print("FAIL:", f)
-    print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
-    return 1 if failures else 0
+    return check.report()
 
 
 if __name__ == "__main__":

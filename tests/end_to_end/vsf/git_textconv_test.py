@@ -9,13 +9,11 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "pages"))
+import screens  # noqa: E402
+
 VSF, VELPANEL, README, EXAMPLES = map(os.path.abspath, sys.argv[1:5])
-failures = []
-
-
-def check(ok, message):
-    if not ok:
-        failures.append(message)
+check = screens.Checks()
 
 
 def readme_block(marker):
@@ -79,10 +77,7 @@ def main():
               "-" + old_line + "\n+" + new_line + "\n" in report and "HELP" not in report,
               f"git difftool: {shown.returncode} {report!r} {shown.stderr!r}")
     shutil.rmtree(bin_dir)
-    for f in failures:
-        print("FAIL:", f)
-    print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
-    return 1 if failures else 0
+    return check.report()
 
 
 if __name__ == "__main__":

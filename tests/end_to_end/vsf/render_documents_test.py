@@ -12,12 +12,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "pages"))
 import screens  # noqa: E402
 
 VSF, EXAMPLES, SCRATCH = sys.argv[1:4]
-failures = []
-
-
-def check(ok, message):
-    if not ok:
-        failures.append(message)
+check = screens.Checks()
 
 
 def vsf(*args, status=0):
@@ -158,10 +153,7 @@ def main():
     check(marked[2] == [(1, 14), (1, 18)] and marked[3] == marked[2],
           f"diff marks {marked[2:]}")
 
-    for f in failures:
-        print("FAIL:", f)
-    print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
-    return 1 if failures else 0
+    return check.report()
 
 
 if __name__ == "__main__":

@@ -84,3 +84,21 @@ def generated_screen_file(path):
     with open(path, "wb") as f:
         f.write(out)
     return screens
+
+
+class Checks:
+    """The failures of a whole run, gathered so that one run reports every one of them."""
+
+    def __init__(self):
+        self.failures = []
+
+    def __call__(self, ok, message):
+        if not ok:
+            self.failures.append(message)
+
+    def report(self):
+        """Prints the failures and the tally; returns the exit status."""
+        for f in self.failures:
+            print("FAIL:", f)
+        print(f"{0 if self.failures else 1} passed, {1 if self.failures else 0} failed")
+        return 1 if self.failures else 0
