@@ -24,11 +24,11 @@ int real_window_size(int fd, struct winsize* size) {
 }
 
 constexpr SystemCalls real_calls() {
-    return SystemCalls{real_openat, ::read,   ::pread,          ::write,      ::ftruncate,
-                       ::close,     ::lseek,  ::unlinkat,       ::renameat,   ::fstatat,
-                       ::fstat,     ::fchmod, ::fsync,          ::getdents64, ::getcwd,
-                       ::flock,     ::poll,   ::tcgetattr,      ::tcsetattr,  ::tcflush,
-                       ::tcgetpgrp, ::isatty, real_window_size, ::nanosleep};
+    return SystemCalls{real_openat, ::read,      ::pread,    ::write,          ::ftruncate,
+                       ::close,     ::lseek,     ::unlinkat, ::renameat,       ::fstatat,
+                       ::fstat,     ::fchmod,    ::fchown,   ::fsync,          ::getdents64,
+                       ::getcwd,    ::flock,     ::poll,     ::tcgetattr,      ::tcsetattr,
+                       ::tcflush,   ::tcgetpgrp, ::isatty,   real_window_size, ::nanosleep};
 }
 
 SystemCalls the_calls = real_calls();

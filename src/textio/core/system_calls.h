@@ -30,6 +30,7 @@ struct SystemCalls {
     int (*fstatat)(int dir_fd, const char* path, struct stat* status, int flags);
     int (*fstat)(int fd, struct stat* status);
     int (*fchmod)(int fd, mode_t mode);
+    int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*fsync)(int fd);
     /// The directory listing: a directory opened with O_DIRECTORY, then read a bufferful of
     /// kernel records (struct dirent64) at a time until it gives 0.

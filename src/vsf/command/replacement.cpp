@@ -72,8 +72,11 @@ Replacement::Replacement(const std::string& path) : target_(followed(path)) {
     } else {
         opened = make_new_file(target_, temporary_);
         if (opened.error != 0) temporary_.clear();
-        // The new file takes the place of the old one, and its permissions with it.
+        // The new file takes the place of the old one, and its permissions with it; its owner
+        // too where the user may give it (root mending another's file), else the user becomes
+        // the owner, as any editor's save would make them.
         if (opened.error == 0 && exists) {
+            [[maybe_unused]] int owned = system_calls().fchown(opened.fd, old.st_uid, old.st_gid);
             system_calls().fchmod(opened.fd, old.st_mode & 07777);
         }
     }
