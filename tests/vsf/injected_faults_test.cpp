@@ -156,7 +156,11 @@ class VsfFaults : public testing::Test {
                 {vsf, [=] { return run_extract(vsf, std::nullopt); }},
                 {vsf, [=] { return run_extract(vsf, out); }},
                 {scr, [=] { return run_lint({scr}, LintChoice{}); }},
-                {scr, [=] { return run_lint({scr}, LintChoice{LintFormat::json}); }}};
+                {scr, [=] {
+                     LintChoice json;
+                     json.format = LintFormat::json;
+                     return run_lint({scr}, json);
+                 }}};
     }
 
     // Each command with the reads failing as given: status 2, the reason, no finding, and the

@@ -204,7 +204,7 @@ TEST(VsfTrouble, ExtractKeepsTheOldOutputUnlessTheNewOneIsWhole) {
 
 TEST(VsfTrouble, ExtractRefusesAnOutputThatIsOrMayBeItsInput) {
     Files files;
-    ::link(files.dir.file("MENU.VSF").c_str(), files.dir.file("hard.vsf").c_str());
+    ASSERT_EQ(::link(files.dir.file("MENU.VSF").c_str(), files.dir.file("hard.vsf").c_str()), 0);
     std::filesystem::create_symlink("MENU.VSF", files.dir.file("soft.vsf"));
     expect_cases(
         files,
