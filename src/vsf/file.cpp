@@ -101,6 +101,12 @@ File::~File() {
     if (fd_ >= 0) textio::host::close_file(fd_);
 }
 
+std::string File::read_all() const {
+    std::string bytes(static_cast<std::size_t>(size_), '\0');
+    bytes.resize(read_at(0, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()));
+    return bytes;
+}
+
 std::size_t File::read_at(std::int64_t offset, unsigned char* into, std::size_t capacity) const {
     if (offset < 0 || offset >= size_) return 0;
     std::size_t wanted = static_cast<std::size_t>(

@@ -30,6 +30,8 @@ class File {
     /// it was opened. A read the system refuses, or a file that has become shorter, throws
     /// vsf::ReadError.
     std::size_t read_at(std::int64_t offset, unsigned char* into, std::size_t capacity) const;
+    /// Every byte of the file, read at once.
+    std::string read_all() const;
     /// Throws vsf::ReadError when the file's size or time of change is no longer what it was
     /// at the open: what was read may then be part old and part new.
     void check_unchanged() const;

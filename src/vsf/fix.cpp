@@ -13,13 +13,6 @@ struct SourceLine {
     bool by_lf = false;  ///< ended by an LF, of a file with LF line ends
 };
 
-std::string whole(const File& file) {
-    std::string bytes(static_cast<std::size_t>(file.size()), '\0');
-    std::size_t got = file.read_at(0, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
-    bytes.resize(got);
-    return bytes;
-}
-
 // Lines as velpanel cuts them: CR or CR LF ends one, an LF alone is text, a CR straight after
 // an LF is text too; NUL bytes are dropped. With `lf_ends`, LF or CR LF ends them.
 std::vector<SourceLine> cut(std::string_view data, bool lf_ends) {
@@ -75,7 +68,7 @@ void drop_blanks_before_length(std::string& control) {
 }  // namespace
 
 Fixed fix(const File& file, bool utf8_text) {
-    std::string bytes = whole(file);
+    std::string bytes = file.read_all();
     std::string_view data = bytes;
     if (data.starts_with("\xEF\xBB\xBF")) data.remove_prefix(3);
     std::size_t ctrl_z = data.find('\x1a');

@@ -128,13 +128,7 @@ int run_diff(const DiffOptions& o) {
         report_error(reading, error.what());
         return status_trouble;
     }
-    try {
-        deliver(o.out, output);
-    } catch (const vsf::Error& error) {
-        report_error(o.out.value_or("standard output"), error.what());
-        return status_trouble;
-    }
-    return same ? status_sound : status_problem;
+    return deliver_reporting(o.out, output, same ? status_sound : status_problem);
 }
 
 }  // namespace vsf_command

@@ -15,20 +15,10 @@
 
 namespace vsf_command {
 
-namespace {
-
-std::string whole(const vsf::File& file) {
-    std::string bytes(static_cast<std::size_t>(file.size()), '\0');
-    bytes.resize(file.read_at(0, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()));
-    return bytes;
-}
-
-}  // namespace
-
 int fix_file(const std::string& path, const LintChoice& choice, bool diff) {
     bool utf8 = textio::locale_is_utf8();
     vsf::File file(path);
-    std::string before = whole(file);
+    std::string before = file.read_all();
     vsf::Fixed fixed = vsf::fix(file, vsf::text_kind(file).utf8);
     if (fixed.refusal) {
         std::vector<vsf::Finding> found = vsf::lint_names(path);

@@ -15,4 +15,11 @@ void deliver(const std::optional<std::string>& path, const std::string& bytes) {
     replace_file(*path, [&](std::ostream& out) { out << bytes; });
 }
 
+int deliver_reporting(const std::optional<std::string>& path, const std::string& bytes,
+                      int status) {
+    std::optional<int> trouble =
+        trouble_of(path.value_or("standard output"), [&] { deliver(path, bytes); });
+    return trouble.value_or(status);
+}
+
 }  // namespace vsf_command

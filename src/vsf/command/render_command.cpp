@@ -81,13 +81,7 @@ int run_render(const RenderOptions& o) {
         report_error(o.file, error.what());
         return status_trouble;
     }
-    try {
-        deliver(o.out, output);
-    } catch (const vsf::Error& error) {
-        report_error(o.out.value_or("standard output"), error.what());
-        return status_trouble;
-    }
-    return status_sound;
+    return deliver_reporting(o.out, output, status_sound);
 }
 
 }  // namespace vsf_command
