@@ -69,15 +69,7 @@ int main(int argc, char** argv) {
     int source = open_or_die(argv[1], O_RDONLY);
     int work = open_or_die(argv[2], O_RDWR | O_CREAT | O_TRUNC);
     /* The source's bytes in, the work file's count out. */
-    unsigned long long left = work_bytes;
-    for (;;) {
-        ssize_t got = read(source, buffer, block);
-        if (got <= 0) break;
-        size_t n = left < (unsigned long long)got ? (size_t)left : (size_t)got;
-        if (n > 0 && write(work, buffer, n) != (ssize_t)n) _exit(1);
-        left -= n;
-    }
-    write_count(work, left, buffer, block);
+    copy_count(source, work, work_bytes);
     lseek(work, 0, SEEK_SET);
     read_blocks(work, scan_bytes + 1);
     lseek(work, 0, SEEK_SET);
