@@ -9,9 +9,9 @@
 #include "textio/files/line_reader.h"
 #include "textio/text/screen_format.h"
 #include "vsf/file.h"
-#include "vsf/line_cursor.h"
 #include "vsf/finding.h"
 #include "vsf/index.h"
+#include "vsf/line_cursor.h"
 
 namespace vsf {
 
