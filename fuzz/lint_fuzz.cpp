@@ -52,7 +52,7 @@ bool sayable(const std::string& bytes) {
 
 void check_mended(const vsf::File& file, const std::string& bytes) {
     if (!sayable(bytes)) return;
-    vsf::Fixed fixed = vsf::fix(file, vsf::text_kind(file).utf8);
+    vsf::Fixed fixed = vsf::fix(bytes, vsf::text_kind(file).utf8);
     if (fixed.refusal) return;
     {
         std::ofstream out(mended_file(), std::ios::binary | std::ios::trunc);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "textio/console/console.h"
-#include "textio/core/system_calls.h"
+#include "textio/console/terminal.h"
 #include "textio/core/trap.h"
 #include "textio/files/channel_table.h"
 #include "textio/files/directory_lock.h"
@@ -46,8 +46,7 @@ void tell_transcript_lost(int error) {
     std::string line = "velpanel: transcript not written: ";
     line += std::strerror(error);
     line += '\n';
-    host::retry_interrupted(
-        [&] { return host::system_calls().write(STDERR_FILENO, line.data(), line.size()); });
+    write_all(STDERR_FILENO, line);
 }
 
 [[noreturn]] void leave(ExitStatus status) {

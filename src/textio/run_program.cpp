@@ -9,6 +9,7 @@
 #include <string>
 
 #include "textio/console/console.h"
+#include "textio/console/terminal.h"
 #include "textio/core/break_request.h"
 #include "textio/core/end_actions.h"
 #include "textio/core/system_calls.h"
@@ -28,8 +29,7 @@ int exit_code(ExitStatus status) {
 
 void write_startup_failure(const char* text) {
     std::string report = std::string("\r\n") + text + "\r\n";
-    host::retry_interrupted(
-        [&] { return host::system_calls().write(STDOUT_FILENO, report.data(), report.size()); });
+    write_all(STDOUT_FILENO, report);
 }
 
 // Reports the error and ends. Closing the files may fail in turn; that failure is reported by the

@@ -11,17 +11,9 @@ namespace vsf {
 
 namespace {
 
-std::string label(const Screen& screen) {
-    return screen_label(screen.number, screen.fields.name);
-}
-
-textio::LineEnd line_end_of(Terminator terminator) {
-    return terminator == Terminator::cr_lf ? textio::LineEnd::cr_lf : textio::LineEnd::cr;
-}
-
 class Checker {
   public:
-    explicit Checker(const File& file) : file_(file), index_(read_index(file)), cursor_(file) {}
+    Checker(const File& file, const Index& index) : file_(file), index_(index), cursor_(file) {}
 
     std::vector<Problem> run() {
         // Every other problem would follow from this one.
@@ -110,13 +102,13 @@ class Checker {
             while (found < *screens[s].lines && take()) ++found;
             if (found < *screens[s].lines) {
                 add(screens[s].line_number,
-                    label(screens[s]) + " declares " + std::to_string(*screens[s].lines) +
+                    screen_label(screens[s]) + " declares " + std::to_string(*screens[s].lines) +
                         " lines; the file ends after " + std::to_string(found));
                 return;
             }
             if (s + 1 < screens.size() && !take()) {
                 add(screens[s + 1].line_number,
-                    label(screens[s + 1]) + " begins after the end of the file");
+                    screen_label(screens[s + 1]) + " begins after the end of the file");
                 return;
             }
         }
@@ -127,7 +119,8 @@ class Checker {
         if (!screen.fields.has_offset || screen.fields.start == start) return;
         // Shown as the field and the byte count from 1, as the field counts.
         add(screen.line_number, "offset " + std::to_string(screen.fields.start + 1) + " of " +
-                                    label(screen) + " does not point at its first line, which " +
+                                    screen_label(screen) +
+                                    " does not point at its first line, which " +
                                     "starts at byte " + std::to_string(start + 1));
     }
 
@@ -138,7 +131,7 @@ class Checker {
     }
 
     const File& file_;
-    Index index_;
+    const Index& index_;
     LineCursor cursor_;
     // Looked at, never kept: the checks need no copy of a line's bytes.
     LineView line_;
@@ -150,7 +143,11 @@ class Checker {
 }  // namespace
 
 std::vector<Problem> check(const File& file) {
-    return Checker(file).run();
+    return check(file, read_index(file));
+}
+
+std::vector<Problem> check(const File& file, const Index& index) {
+    return Checker(file, index).run();
 }
 
 }  // namespace vsf

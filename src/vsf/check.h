@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "file.h"
+#include "index.h"
 
 namespace vsf {
 
@@ -25,5 +26,7 @@ inline bool operator!=(const Problem& a, const Problem& b) {
 /// Every problem found, in line order; none for a file velpanel wrote. Reads the file once
 /// after its index, a line at a time.
 std::vector<Problem> check(const File& file);
+/// The same, for a file whose index the caller has read already.
+std::vector<Problem> check(const File& file, const Index& index);
 
 }  // namespace vsf

@@ -67,8 +67,7 @@ void drop_blanks_before_length(std::string& control) {
 
 }  // namespace
 
-Fixed fix(const File& file, bool utf8_text) {
-    std::string bytes = file.read_all();
+Fixed fix(std::string_view bytes, bool utf8_text) {
     std::string_view data = bytes;
     if (data.starts_with("\xEF\xBB\xBF")) data.remove_prefix(3);
     std::size_t ctrl_z = data.find('\x1a');

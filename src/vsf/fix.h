@@ -5,9 +5,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "vsf/code_page.h"
-#include "vsf/file.h"
 
 namespace vsf {
 
@@ -16,8 +16,8 @@ struct Fixed {
     std::optional<Refusal> refusal;  ///< UTF-8 text with a character code page 437 lacks
 };
 
-/// The mended bytes of `file`; `utf8_text` when its lines are to be encoded. What follows a
-/// Ctrl-Z stays as it is.
-Fixed fix(const File& file, bool utf8_text);
+/// The mended form of a screen file's `bytes`; `utf8_text` when its lines are to be encoded.
+/// What follows a Ctrl-Z stays as it is.
+Fixed fix(std::string_view bytes, bool utf8_text);
 
 }  // namespace vsf

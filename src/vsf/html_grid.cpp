@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "textio/text/strings.h"
 #include "vsf/markup.h"
 #include "vsf/screen_set.h"
 
@@ -35,8 +36,9 @@ char cell_at(std::string_view row, std::size_t column) {
 }
 
 void append_row(std::string& page, const std::string& row, const std::string* other, bool below) {
-    std::string_view kept = without_trailing_blanks(row);
-    std::string_view other_kept = other ? without_trailing_blanks(*other) : std::string_view();
+    std::string_view kept = textio::without_trailing_blanks(row);
+    std::string_view other_kept =
+        other ? textio::without_trailing_blanks(*other) : std::string_view();
     page += "<div class=\"row\">";
     for (std::size_t column = 0; column < row.size(); ++column) {
         std::string classes;

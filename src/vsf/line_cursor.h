@@ -56,4 +56,9 @@ class LineCursor final : public textio::BlockSource {
 /// The terminator the converter tells from this first line.
 Terminator terminator_of_first_line(const File& file, const Line& first);
 
+/// The reader's line end that the terminator is.
+inline textio::LineEnd line_end_of(Terminator terminator) {
+    return terminator == Terminator::cr_lf ? textio::LineEnd::cr_lf : textio::LineEnd::cr;
+}
+
 }  // namespace vsf

@@ -2,6 +2,7 @@
 
 #include "vsf/html_grid.h"
 #include "vsf/markup.h"
+#include "vsf/wording.h"
 
 namespace vsf {
 
@@ -36,8 +37,7 @@ std::string render_html(const std::string& path, const ScreenSet& set) {
     std::string title = document_text(path);
     append_html_head(page, title);
     page += "<h1>" + title + "</h1>\n<p>" + (set.is_vsf ? "VSF file" : "Screen file") + ", " +
-            std::to_string(set.screens.size()) +
-            (set.screens.size() == 1 ? " screen" : " screens") + ", " +
+            counted(static_cast<std::int64_t>(set.screens.size()), "screen") + ", " +
             terminator_name(set.line_end) + " line ends.</p>\n";
     append_index(page, set);
     for (const ScreenPicture& screen : set.screens) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "textio/text/strings.h"
 #include "vsf/html_grid.h"
 #include "vsf/markup.h"
 
@@ -27,7 +28,7 @@ const char* colour_of(Ink ink) {
 
 // One <text> for each run of glyphs of one colour, each glyph at its own x.
 void append_row(std::string& svg, std::string_view row, std::size_t index) {
-    std::size_t kept = without_trailing_blanks(row).size();
+    std::size_t kept = textio::without_trailing_blanks(row).size();
     auto ink_at = [&](std::size_t column) {
         if (column >= kept) return Ink::dot;
         return index >= screen_rows || column >= screen_columns ? Ink::marked : Ink::text;

@@ -26,23 +26,19 @@ std::optional<int> number_of(std::string_view text) {
     return std::stoi(std::string(text));
 }
 
-std::string label(const Screen& screen) {
-    return screen_label(screen.number, screen.fields.name);
-}
-
 void walk_screen(const File& file, const Screen& screen,
                  const std::function<void(const Line&)>& take) {
     if (!screen.fields.has_offset || screen.fields.start < 0) {
-        throw Error(label(screen) + " has no offset field");
+        throw Error(screen_label(screen) + " has no offset field");
     }
     if (!screen.lines || *screen.lines < 1) {
-        throw Error(label(screen) + " has no valid length");
+        throw Error(screen_label(screen) + " has no valid length");
     }
     LineCursor cursor(file, screen.fields.start);
     Line line;
     for (int count = 0; count < *screen.lines; ++count) {
         if (!cursor.next(line)) {
-            throw Error(label(screen) + " ends after " + std::to_string(count) + " of its " +
+            throw Error(screen_label(screen) + " ends after " + std::to_string(count) + " of its " +
                         std::to_string(*screen.lines) + " lines");
         }
         take(line);

@@ -4,6 +4,9 @@
 #include <map>
 #include <optional>
 
+#include "textio/text/strings.h"
+#include "vsf/wording.h"
+
 namespace vsf {
 
 namespace {
@@ -13,8 +16,13 @@ using Screens = std::vector<ScreenPicture>;
 // For each new screen, the old screen it is matched with.
 using Matches = std::vector<std::optional<std::size_t>>;
 
+// Compared where the rows lie: this runs for every pair of screens that are left unmatched.
 bool same_rows(const ScreenPicture& a, const ScreenPicture& b) {
-    return carried_rows(a) == carried_rows(b);
+    return std::equal(a.rows.begin(), a.rows.end(), b.rows.begin(), b.rows.end(),
+                      [](const std::string& x, const std::string& y) {
+                          return textio::without_trailing_blanks(x) ==
+                                 textio::without_trailing_blanks(y);
+                      });
 }
 
 // The k-th screen of a name in one file meets the k-th of that name in the other; unnamed
@@ -99,14 +107,14 @@ std::vector<bool> find_moved(const Matches& matches) {
 std::vector<std::string> carried_rows(const ScreenPicture& screen) {
     std::vector<std::string> rows;
     rows.reserve(screen.rows.size());
-    for (const std::string& row : screen.rows) rows.emplace_back(without_trailing_blanks(row));
+    for (const std::string& row : screen.rows)
+        rows.emplace_back(textio::without_trailing_blanks(row));
     return rows;
 }
 
 std::vector<std::string> change_facts(const ScreenChange& change) {
     auto size = [](const ScreenPicture& s) {
-        return screen_label(s) + ", " + std::to_string(s.rows.size()) +
-               (s.rows.size() == 1 ? " line" : " lines");
+        return screen_label(s) + ", " + counted(static_cast<std::int64_t>(s.rows.size()), "line");
     };
     if (change.old_screen == nullptr) return {"added: " + size(*change.new_screen)};
     if (change.new_screen == nullptr) return {"removed: " + size(*change.old_screen)};

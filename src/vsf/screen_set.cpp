@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "textio/text/strings.h"
 #include "vsf/error.h"
 #include "vsf/line_cursor.h"
 #include "vsf/screen.h"
@@ -15,7 +16,7 @@ ScreenPicture picture_of(const Screen& screen, bool is_vsf) {
     ScreenPicture picture;
     picture.number = screen.number;
     picture.name = screen.fields.name;
-    picture.control_line = std::string(without_trailing_blanks(screen.fields.control_line));
+    picture.control_line = std::string(textio::without_trailing_blanks(screen.fields.control_line));
     picture.lines = screen.lines;
     // As the field writes it, counted from 1.
     if (is_vsf) picture.offset = static_cast<std::int32_t>(screen.fields.start + 1);
@@ -63,11 +64,6 @@ void read_in_order(const File& file, const Index& index, ScreenSet& set, Budget&
 
 std::string screen_label(const ScreenPicture& screen) {
     return screen_label(screen.number, screen.name);
-}
-
-std::string_view without_trailing_blanks(std::string_view line) {
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    return line;
 }
 
 ScreenSet read_screen_set(const File& file) {

@@ -41,7 +41,4 @@ ScreenSet read_screen_set(const File& file);
 /// "screen N (NAME)", as every message names a screen.
 std::string screen_label(const ScreenPicture& screen);
 
-/// The line without its trailing blanks, as conversion carries it.
-std::string_view without_trailing_blanks(std::string_view line);
-
 }  // namespace vsf

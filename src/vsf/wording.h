@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "textio/files/line_reader.h"
+#include "vsf/index.h"
 
 namespace vsf {
 
@@ -18,6 +19,11 @@ inline std::string screen_label(std::int64_t number, std::string_view name) {
 /// "1 line", "2 lines": a count with its noun.
 inline std::string counted(std::int64_t count, const char* one) {
     return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
+}
+
+/// The same for a screen of the index.
+inline std::string screen_label(const Screen& screen) {
+    return screen_label(screen.number, screen.fields.name);
 }
 
 /// "CR LF" or "CR", as messages write a line end.

@@ -87,8 +87,7 @@ void WorkFile::note_line(const Line& line) {
     if (has_lf) {
         findings_.add(Code::lone_lf, line.number, static_cast<std::int64_t>(lf) + 1);
     }
-    textio::LineEnd expected =
-        terminator_ == Terminator::cr_lf ? textio::LineEnd::cr_lf : textio::LineEnd::cr;
+    textio::LineEnd expected = line_end_of(terminator_);
     // One finding for the change of line end, on the first line that has it: the lines after
     // it have the same cause.
     if (line.ending != textio::LineEnd::none && line.ending != expected) {
@@ -104,8 +103,7 @@ void WorkFile::stop(bool failed) {
     done_ = true;
     failed_ = failed;
     if (other_ends_ > 0) {
-        const char* expected = line_end_words(
-            terminator_ == Terminator::cr_lf ? textio::LineEnd::cr_lf : textio::LineEnd::cr);
+        const char* expected = line_end_words(line_end_of(terminator_));
         findings_.add(Code::other_line_end, first_other_end_, 1,
                       {counted(other_ends_, "line"), line_end_words(other_end_), expected});
     }

@@ -103,18 +103,12 @@ void restore_at_exit() {
 }
 
 // When a signal ends the program: the text held for a redirected output goes out, as at any
-// other end. In the signal handler, so with write(2) alone (through the table, which is plain
-// data); not while the console is writing it out itself.
+// other end. In the signal handler, so with write(2) alone (write_all, through the table, which
+// is plain data); not while the console is writing it out itself.
 void write_held_text() {
     const ConsoleState& c = console_state();
     if (c.setup.output_is_console || c.sending_held) return;
-    std::string_view held = c.stream.pending();
-    while (!held.empty()) {
-        ssize_t put = host::retry_interrupted(
-            [&] { return host::system_calls().write(c.setup.out_fd, held.data(), held.size()); });
-        if (put <= 0) return;
-        held.remove_prefix(static_cast<std::size_t>(put));
-    }
+    write_all(c.setup.out_fd, c.stream.pending());
 }
 
 bool output_is_pipe() {

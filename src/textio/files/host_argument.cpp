@@ -82,12 +82,11 @@ HostArgument read_host_argument(std::string_view text) {
     if (!file) return {};
     DirectoryUse use;  // both DOS lookups below from one listing of each directory
     if (reached_by(upper_case(text)) == file) return {Kind::dos_reading, {}};
-    std::optional<std::string> canonical = dos_name_of_host_path(host_path);
-    if (!canonical) {
-        bool long_one =
-            dos_name_of_host_path(host_path, std::numeric_limits<std::size_t>::max()).has_value();
-        return {long_one ? Kind::too_long : Kind::unreachable, {}};
-    }
+    // Made once at any length: the limit then tells a name too long from none at all.
+    std::optional<std::string> canonical =
+        dos_name_of_host_path(host_path, std::numeric_limits<std::size_t>::max());
+    if (!canonical) return {Kind::unreachable, {}};
+    if (canonical->size() > max_path_length) return {Kind::too_long, {}};
     std::string name =
         host_path.front() == '/' ? *canonical : relative_to_working_directory(*canonical);
     // "." and ".." are read as written on both sides; where a link makes the Linux path go

@@ -135,7 +135,7 @@ int run_list(const std::string& path, bool as_json) {
         vsf::File file(path);
         std::optional<vsf::Index> index = usable_index(file);
         if (!index) return status_problem;
-        std::vector<vsf::Problem> problems = vsf::check(file);
+        std::vector<vsf::Problem> problems = vsf::check(file, *index);
         file.check_unchanged();
         if (as_json) {
             // Paths need not be UTF-8; a byte that is not becomes U+FFFD.
@@ -206,7 +206,7 @@ int run_show(const std::string& path, const std::string& screen_key, bool raw) {
             report_error(path, "no screen " + screen_key);
             return status_trouble;
         }
-        std::vector<vsf::Problem> problems = vsf::check(file);
+        std::vector<vsf::Problem> problems = vsf::check(file, *index);
         if (raw) {
             vsf::read_screen_bytes(file, *screen,
                                    [](std::string_view bytes) { std::cout << bytes; });

@@ -19,7 +19,7 @@ int fix_file(const std::string& path, const LintChoice& choice, bool diff) {
     bool utf8 = textio::locale_is_utf8();
     vsf::File file(path);
     std::string before = file.read_all();
-    vsf::Fixed fixed = vsf::fix(file, vsf::text_kind(file).utf8);
+    vsf::Fixed fixed = vsf::fix(before, vsf::text_kind(file).utf8);
     if (fixed.refusal) {
         std::vector<vsf::Finding> found = vsf::lint_names(path);
         for (vsf::Finding& f : vsf::lint(file)) found.push_back(std::move(f));

@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "output.h"
 #include "picture_commands.h"
+#include "textio/text/strings.h"
 #include "vsf/decode.h"
 #include "vsf/error.h"
 #include "vsf/render_html.h"
@@ -24,7 +25,7 @@ std::string text_form(const vsf::ScreenSet& set) {
         text += "== " + vsf::decode(vsf::screen_label(screen), utf8) + ": " +
                 vsf::decode(screen.control_line, utf8) + "\n";
         for (const std::string& row : screen.rows) {
-            text += vsf::decode(vsf::without_trailing_blanks(row), utf8) + "\n";
+            text += vsf::decode(textio::without_trailing_blanks(row), utf8) + "\n";
         }
     }
     return text;
