@@ -81,7 +81,7 @@ Channel* detail::output_record(int channel) {
     return open != nullptr && open->mode == ChannelMode::output ? open : nullptr;
 }
 
-std::string_view detail::next_line(int channel, const Where& where) {
+std::string_view detail::next_line(int channel, Where where) {
     SiteScope scope(where);
     Channel& in = input_channel(channel, error::input_past_end);
     std::string_view line;
@@ -89,20 +89,20 @@ std::string_view detail::next_line(int channel, const Where& where) {
     return line;
 }
 
-std::string_view detail::next_line_across(LineReader& reader, int channel, const Where& where) {
+std::string_view detail::next_line_across(LineReader& reader, int channel, Where where) {
     SiteScope scope(where);
     std::string_view line;
     if (reader.next_line_joined(line)) return line;
     return detail::next_line(channel, where);
 }
 
-void detail::skip_line_across(LineReader& reader, int channel, const Where& where) {
+void detail::skip_line_across(LineReader& reader, int channel, Where where) {
     SiteScope scope(where);
     std::string_view line;
     if (!reader.next_line_joined(line)) detail::skip_line(channel, where);
 }
 
-void detail::write_block_and_spill(Channel& out, std::size_t spill, const Where& where) {
+void detail::write_block_and_spill(Channel& out, std::size_t spill, Where where) {
     SiteScope scope(where);
     // What the full form does at the block's end; the bytes past it are not yet counted.
     write_out_or_raise(out);
@@ -110,7 +110,7 @@ void detail::write_block_and_spill(Channel& out, std::size_t spill, const Where&
     out.index = static_cast<std::uint16_t>(spill);
 }
 
-void detail::skip_line(int channel, const Where& where) {
+void detail::skip_line(int channel, Where where) {
     SiteScope scope(where);
     Channel& in = input_channel(channel, error::input_past_end);
     if (!in.reader.skip_line()) raise_error(error::input_past_end);
@@ -130,7 +130,7 @@ Text read_bytes(int channel, std::int16_t count, const Where& where) {
     return Text(bytes);
 }
 
-bool detail::at_end(int channel, const Where& where) {
+bool detail::at_end(int channel, Where where) {
     SiteScope scope(where);
     Channel& in = input_channel(channel, error::bad_file_mode);
     return in.reader.at_end();

@@ -15,20 +15,22 @@ namespace textio {
 namespace detail {
 
 // The full forms of the line operations, with every check, error and block transfer: the
-// operations below on a number, and those of the line handles past their usual case.
-std::string_view next_line(int channel, const Where& where);
-void skip_line(int channel, const Where& where);
-bool at_end(int channel, const Where& where);
+// operations below on a number, and those of the line handles past their usual case. Those the
+// handles call take the call site by value, in registers, so that the usual case does not make
+// it in memory first (write_line's arguments would not fit the registers).
+std::string_view next_line(int channel, Where where);
+void skip_line(int channel, Where where);
+bool at_end(int channel, Where where);
 void write_line(int channel, std::string_view line, std::string_view terminator,
                 const Where& where);
 
 /// The handles' way past a block's end, a line across two blocks taken at once; otherwise the
 /// full forms above.
-std::string_view next_line_across(LineReader& reader, int channel, const Where& where);
-void skip_line_across(LineReader& reader, int channel, const Where& where);
+std::string_view next_line_across(LineReader& reader, int channel, Where where);
+void skip_line_across(LineReader& reader, int channel, Where where);
 /// After a short line was copied past the block's end: the full block written out, the
 /// `spill` bytes past it moved to the block's start.
-void write_block_and_spill(Channel& out, std::size_t spill, const Where& where);
+void write_block_and_spill(Channel& out, std::size_t spill, Where where);
 
 /// The reader of the channel open for input under this number, or null.
 LineReader* input_reader(int channel);

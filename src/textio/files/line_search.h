@@ -36,9 +36,10 @@ inline bool is_special(unsigned char byte) {
 inline unsigned control_bits(const unsigned char* from) {
     const __m128i thirty_ones = _mm_set1_epi8(31);
     __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    // A byte is below 32 where its unsigned minimum with 31 is the byte itself.
+    // A byte is below 32 where 31 taken from it, stopping at 0, leaves 0: the group is read
+    // once, where comparing it with its minimum reads it twice.
     return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(group, thirty_ones), group)));
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(group, thirty_ones), _mm_setzero_si128())));
 }
 
 /// The first CR, LF, NUL or Ctrl-Z in [from, end), or end; 32 bytes are looked at at once, so
@@ -69,12 +70,10 @@ inline void mark_controls(const unsigned char* bytes, std::size_t count, unsigne
     }
 }
 
-/// The first CR, LF, NUL or Ctrl-Z in the bytes [from, end) of `bytes`, found through the marks
-/// of mark_controls, or end. A step looks at the marks of the next 57 to 64 bytes at once, so
-/// that a line of up to 56 bytes is found in one step whatever its length. `bits` must be
-/// readable eight bytes past the mark of `end`.
-inline std::size_t find_special_marked(const unsigned char* bytes, const unsigned char* bits,
-                                       std::size_t from, std::size_t end) {
+/// find_special_marked past its usual case: every step, every mark.
+[[gnu::noinline]] inline std::size_t find_special_marked_steps(const unsigned char* bytes,
+                                                               const unsigned char* bits,
+                                                               std::size_t from, std::size_t end) {
     while (from < end) {
         std::uint64_t marks;
         std::memcpy(&marks, bits + from / 8, 8);
@@ -88,6 +87,23 @@ inline std::size_t find_special_marked(const unsigned char* bytes, const unsigne
         from += 64 - from % 8;
     }
     return end;
+}
+
+/// The first CR, LF, NUL or Ctrl-Z in the bytes [from, end) of `bytes`, found through the marks
+/// of mark_controls, or end. A step looks at the marks of the next 57 to 64 bytes at once, so
+/// that a line of up to 56 bytes is found in one step whatever its length; the usual line, whose
+/// first control byte ends it, inline. `bits` must be readable eight bytes past the mark of
+/// `end`.
+inline std::size_t find_special_marked(const unsigned char* bytes, const unsigned char* bits,
+                                       std::size_t from, std::size_t end) {
+    std::uint64_t marks;
+    std::memcpy(&marks, bits + from / 8, 8);
+    marks >>= from % 8;
+    if (marks != 0) {
+        std::size_t at = from + static_cast<std::size_t>(std::countr_zero(marks));
+        if (at < end && is_special(bytes[at])) return at;
+    }
+    return find_special_marked_steps(bytes, bits, from, end);
 }
 
 #endif

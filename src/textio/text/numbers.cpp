@@ -27,7 +27,7 @@ std::int16_t to_integer(double value, const Where& where) {
     return static_cast<std::int16_t>(rounded);
 }
 
-void raise_overflow(const Where& where) {
+void raise_overflow(Where where) {
     SiteScope scope(where);
     raise_error(error::overflow);
 }
