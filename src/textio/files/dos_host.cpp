@@ -109,12 +109,43 @@ struct KnownDirectory {
     std::map<std::string, std::optional<std::string>> answers;
     // The descriptor may have been read to its end: a new listing begins by going back.
     bool read = false;
+    // For a listing made before the directories are held: the directory's state just before it.
+    std::optional<host::DirectoryState> listed_in;
+};
+
+// A listing made before a run held its directories (the command line's name weighed as a Linux
+// path), kept for the run's own lookups once it holds them, so that a large directory is not
+// listed twice. It serves a directory only where its state (identity and change times) is the
+// one taken just before the listing, compared when the run first needs the listing; and the
+// directory that the run locks only once it has the lock without waiting. The walk to that
+// directory before the lock lists only the directories above it, which its lock does not cover.
+// Any other case lists afresh.
+//
+// Another run of the program writes in a directory only under its lock: it creates its target
+// and the work file and deletes the work file. Had it the lock between our listing and our lock,
+// we either waited for it (every listing is dropped then) or it was done before our lock, and
+// its changes moved the change times that we compare after it. Once we have the lock no other
+// run writes there. Another program may change a directory at any time, also between the
+// listing and the comparison: that is seen as in a listing made then, as if the change came
+// just after the run's lookup of that name. Where the file system's times are coarse (no
+// fine-grained times after a query), a change within the clock tick of the state taken before
+// the listing can go unseen; it is then seen that way too.
+struct CarriedListing {
+    std::string key;
+    host::DirectoryState state;
+    NameList names;
+    std::map<std::string, std::optional<std::string>> answers;
 };
 
 struct Directories {
     std::deque<KnownDirectory> known;  // a deque, so that the entries stay where they are
     bool holding = false;
     int uses = 0;
+    // A use that lives asks for its listings to be carried to the next hold.
+    bool carrying = false;
+    std::vector<CarriedListing> carried;
+    // The directories are held, and their lock was had without waiting or not yet tried.
+    bool carried_may_serve = false;
 };
 
 Directories the_directories;
@@ -139,7 +170,23 @@ KnownDirectory* known_by_fd(int fd) {
 
 KnownDirectory& add_known(const std::string& key, int fd, bool owned) {
     return directories().known.emplace_back(
-        KnownDirectory{key, fd, owned, std::nullopt, {}, !owned});
+        KnownDirectory{key, fd, owned, std::nullopt, {}, !owned, std::nullopt});
+}
+
+// Keeps the listings made before the directories are held for the run that holds them next.
+void carry_listings() {
+    Directories& d = directories();
+    for (KnownDirectory& dir : d.known) {
+        if (!dir.names || !dir.listed_in) continue;
+        std::erase_if(d.carried, [&](const CarriedListing& c) { return c.key == dir.key; });
+        d.carried.push_back(
+            CarriedListing{dir.key, *dir.listed_in, std::move(*dir.names), std::move(dir.answers)});
+    }
+}
+
+void drop_carried() {
+    directories().carried.clear();
+    directories().carried_may_serve = false;
 }
 
 void close_known() {
@@ -147,6 +194,21 @@ void close_known() {
         if (dir.owned) host::close_file(dir.fd);
     }
     directories().known.clear();
+}
+
+// The carried listing of a held directory, taken over where it may serve and is still true.
+bool take_carried(KnownDirectory& dir) {
+    Directories& d = directories();
+    auto carried = std::find_if(d.carried.begin(), d.carried.end(),
+                                [&](const CarriedListing& c) { return c.key == dir.key; });
+    if (carried == d.carried.end() || !d.carried_may_serve) return false;
+    bool serves = host::directory_state(dir.fd) == carried->state;
+    if (serves) {
+        dir.names = std::move(carried->names);
+        dir.answers = std::move(carried->answers);
+    }
+    d.carried.erase(carried);
+    return serves;
 }
 
 std::string child_key(const std::string& key, const std::string& component) {
@@ -158,6 +220,11 @@ std::string child_key(const std::string& key, const std::string& component) {
 const NameList* listing_of(KnownDirectory& dir, int& error) {
     error = 0;
     if (dir.names) return &*dir.names;
+    if (take_carried(dir)) return &*dir.names;
+    // Taken before the listing: a change made while it is read moves it.
+    if (directories().carrying && !directories().holding) {
+        dir.listed_in = host::directory_state(dir.fd);
+    }
     if (dir.read) error = host::seek_to(dir.fd, 0);
     NameList names;
     if (error == 0) error = host::list_directory(dir.fd, names);
@@ -235,6 +302,7 @@ void take_working_directory() {
     taken.directory.reset();
     // The directories found so far may lie below the descriptor given up here.
     close_known();
+    drop_carried();
     host::set_base_directory(-1);
     std::optional<std::string> cwd = host::working_directory();
     if (!cwd || cwd->empty() || cwd->front() != '/') return;
@@ -364,23 +432,36 @@ void note_removed(int directory, const std::string& name) {
     dir->answers.clear();
 }
 
-DirectoryUse::DirectoryUse() {
+DirectoryUse::DirectoryUse(bool carry_to_next_hold) {
     ++directories().uses;
+    if (carry_to_next_hold) directories().carrying = true;
 }
 
 DirectoryUse::~DirectoryUse() {
     Directories& d = directories();
-    if (--d.uses == 0 && !d.holding) close_known();
+    if (--d.uses > 0) return;
+    if (!d.holding) {
+        if (d.carrying) carry_listings();
+        close_known();
+    }
+    d.carrying = false;
 }
 
 void hold_directories() {
     directories().holding = true;
+    directories().carried_may_serve = true;
 }
 
 void release_directories() {
     Directories& d = directories();
+    // Listings made under a hold are not carried: its lock ends here.
+    if (d.holding) drop_carried();
     d.holding = false;
     if (d.uses == 0) close_known();
+}
+
+void directory_locked(bool without_waiting) {
+    if (!without_waiting) drop_carried();
 }
 
 void forget_listings() {
@@ -388,5 +469,6 @@ void forget_listings() {
         dir.names.reset();
         dir.answers.clear();
     }
+    drop_carried();
 }
 }  // namespace textio

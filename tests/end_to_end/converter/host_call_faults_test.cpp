@@ -291,8 +291,8 @@ int listings_of(const std::string& directory) {
 
 // However large the directory, a run lists it once at most, and not at all where exact names
 // settle every lookup in it: SUB below, whose files are looked up in its own listing. A command
-// line that is a Linux path is looked up once more at the start, where its DOS reading is
-// weighed against the Linux file.
+// line that is a Linux path is weighed against its DOS reading at the start, and that listing
+// serves the run after it has the lock.
 TEST_F(HostCallFaults, EachDirectoryIsListedOnceAtMost) {
     struct Case {
         const char* argument;
@@ -301,9 +301,10 @@ TEST_F(HostCallFaults, EachDirectoryIsListedOnceAtMost) {
         int sub_listings;
     };
     const Case cases[] = {
-        {"menu.scr", nullptr, 2, 0},
+        {"menu.scr", nullptr, 1, 0},
         {"SUB\\MENU.SCR", "SUB", 0, 1},
         {"sub\\menu.scr", "sub", 1, 1},
+        {"sub/menu.scr", "sub", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
