@@ -276,14 +276,7 @@ struct WalkStart {
 // Paths below the working directory are walked from its descriptor, never again from the root
 // by names: the directories above may have changed since the start, or be gone. A run that
 // holds its directories opens the working directory anew, so that their lock ends with them.
-WalkStart start_of_walk(const DosPath& path, std::size_t depth, std::string& key,
-                        std::size_t& next) {
-    const std::optional<WorkingDirectory>& cwd = working_directory();
-    bool below =
-        cwd && cwd->components.size() <= depth &&
-        std::equal(cwd->components.begin(), cwd->components.end(), path.components.begin());
-    key = below ? canonical_text(cwd->components) : "C:\\";
-    next = below ? cwd->components.size() : 0;
+WalkStart start_at(const std::string& key, bool below) {
     if (KnownDirectory* known = known_by_key(key)) return WalkStart{known, 0};
     if (below && !directories().holding) {
         return WalkStart{&add_known(key, host::base_directory(), false), 0};
@@ -292,6 +285,48 @@ WalkStart start_of_walk(const DosPath& path, std::size_t depth, std::string& key
                                 : host::open_file("/", O_RDONLY | O_DIRECTORY);
     if (opened.error != 0) return WalkStart{nullptr, opened.error};
     return WalkStart{&add_known(key, opened.fd, true), 0};
+}
+
+WalkStart start_of_walk(const DosPath& path, std::size_t depth, std::string& key,
+                        std::size_t& next) {
+    const std::optional<WorkingDirectory>& cwd = working_directory();
+    bool below =
+        cwd && cwd->components.size() <= depth &&
+        std::equal(cwd->components.begin(), cwd->components.end(), path.components.begin());
+    key = below ? canonical_text(cwd->components) : "C:\\";
+    next = below ? cwd->components.size() : 0;
+    return start_at(key, below);
+}
+
+// The DOS names of host entries below the working directory, from the listings that lookups
+// use: made within a DirectoryUse, the lookups of the same names by their DOS names list no
+// directory again.
+bool name_below_working_directory(const WorkingDirectory& cwd,
+                                  const std::vector<std::string>& parts,
+                                  std::vector<std::string>& components) {
+    if (parts.size() == cwd.host_parts.size()) return true;
+    std::string key = canonical_text(cwd.components);
+    WalkStart start = start_at(key, true);
+    if (start.error != 0) return false;
+    KnownDirectory* dir = start.dir;
+    for (std::size_t next = cwd.host_parts.size(); next < parts.size(); ++next) {
+        int error = 0;
+        const NameList* names = listing_of(*dir, error);
+        if (names == nullptr) return false;
+        std::optional<std::string> name = dos_name_in(names->strings(), parts[next]);
+        if (!name) return false;
+        components.push_back(*name);
+        if (next + 1 == parts.size()) break;
+        key = child_key(key, *name);
+        KnownDirectory* known = known_by_key(key);
+        if (known == nullptr) {
+            host::Opened sub = host::open_at(dir->fd, parts[next], O_RDONLY | O_DIRECTORY);
+            if (sub.error != 0) return false;
+            known = &add_known(key, sub.fd, true);
+        }
+        dir = known;
+    }
+    return true;
 }
 
 }  // namespace
@@ -331,13 +366,17 @@ std::optional<std::string> dos_name_of_host_path(const std::string& host_path,
     bool below = cwd && parts.size() >= cwd->host_parts.size() &&
                  std::equal(cwd->host_parts.begin(), cwd->host_parts.end(), parts.begin());
     std::vector<std::string> components = below ? cwd->components : std::vector<std::string>{};
-    std::string directory(below ? "." : "/");
-    std::size_t next = below ? cwd->host_parts.size() : 0;
-    for (; next < parts.size(); ++next) {
-        std::optional<std::string> name = find_dos_name(directory, parts[next]);
-        if (!name) return std::nullopt;
-        components.push_back(std::move(*name));
-        directory = host_join(directory, parts[next]);
+    if (below) {
+        DirectoryUse use;
+        if (!name_below_working_directory(*cwd, parts, components)) return std::nullopt;
+    } else {
+        std::string directory("/");
+        for (const std::string& part : parts) {
+            std::optional<std::string> name = find_dos_name(directory, part);
+            if (!name) return std::nullopt;
+            components.push_back(std::move(*name));
+            directory = host_join(directory, part);
+        }
     }
     std::string text = canonical_text(components);
     if (text.size() > longest) return std::nullopt;
