@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <deque>
 
+#include "textio/files/carried_listings.h"
 #include "textio/files/dos_names.h"
 #include "textio/files/host_files.h"
 
@@ -113,37 +114,13 @@ struct KnownDirectory {
     std::optional<host::DirectoryState> listed_in;
 };
 
-// A listing made before a run held its directories (the command line's name weighed as a Linux
-// path), kept for the run's own lookups once it holds them, so that a large directory is not
-// listed twice. It serves a directory only where its state (identity and change times) is the
-// one taken just before the listing, compared when the run first needs the listing; and the
-// directory that the run locks only once it has the lock without waiting. The walk to that
-// directory before the lock lists only the directories above it, which its lock does not cover.
-// Any other case lists afresh.
-//
-// Another run of the program writes in a directory only under its lock: it creates its target
-// and the work file and deletes the work file. Had it the lock between our listing and our lock,
-// we either waited for it (every listing is dropped then) or it was done before our lock, and
-// its changes moved the change times that we compare after it. Once we have the lock no other
-// run writes there. Another program may change a directory at any time, also between the
-// listing and the comparison: that is seen as in a listing made then, as if the change came
-// just after the run's lookup of that name. Where the file system's times are coarse (no
-// fine-grained times after a query), a change within the clock tick of the state taken before
-// the listing can go unseen; it is then seen that way too.
-struct CarriedListing {
-    std::string key;
-    host::DirectoryState state;
-    NameList names;
-    std::map<std::string, std::optional<std::string>> answers;
-};
-
 struct Directories {
     std::deque<KnownDirectory> known;  // a deque, so that the entries stay where they are
     bool holding = false;
     int uses = 0;
     // A use that lives asks for its listings to be carried to the next hold.
     bool carrying = false;
-    std::vector<CarriedListing> carried;
+    CarriedListings carried;
     // The directories are held, and their lock was had without waiting or not yet tried.
     bool carried_may_serve = false;
 };
@@ -178,8 +155,7 @@ void carry_listings() {
     Directories& d = directories();
     for (KnownDirectory& dir : d.known) {
         if (!dir.names || !dir.listed_in) continue;
-        std::erase_if(d.carried, [&](const CarriedListing& c) { return c.key == dir.key; });
-        d.carried.push_back(
+        d.carried.keep(
             CarriedListing{dir.key, *dir.listed_in, std::move(*dir.names), std::move(dir.answers)});
     }
 }
@@ -196,19 +172,33 @@ void close_known() {
     directories().known.clear();
 }
 
+// A listing made before a run held its directories (the command line's name weighed as a Linux
+// path), kept for the run's own lookups once it holds them, so that a large directory is not
+// listed twice. It serves a directory only where its state (identity and change times) is the
+// one taken just before the listing, compared when the run first needs the listing; and the
+// directory that the run locks only once it has the lock without waiting. The walk to that
+// directory before the lock lists only the directories above it, which its lock does not cover.
+// Any other case lists afresh.
+//
+// Another run of the program writes in a directory only under its lock: it creates its target
+// and the work file and deletes the work file. Had it the lock between our listing and our lock,
+// we either waited for it (every listing is dropped then) or it was done before our lock, and
+// its changes moved the change times that we compare after it. Once we have the lock no other
+// run writes there. Another program may change a directory at any time, also between the
+// listing and the comparison: that is seen as in a listing made then, as if the change came
+// just after the run's lookup of that name. Where the file system's times are coarse (no
+// fine-grained times after a query), a change within the clock tick of the state taken before
+// the listing can go unseen; it is then seen that way too.
+//
 // The carried listing of a held directory, taken over where it may serve and is still true.
 bool take_carried(KnownDirectory& dir) {
     Directories& d = directories();
-    auto carried = std::find_if(d.carried.begin(), d.carried.end(),
-                                [&](const CarriedListing& c) { return c.key == dir.key; });
-    if (carried == d.carried.end() || !d.carried_may_serve) return false;
-    bool serves = host::directory_state(dir.fd) == carried->state;
-    if (serves) {
-        dir.names = std::move(carried->names);
-        dir.answers = std::move(carried->answers);
-    }
-    d.carried.erase(carried);
-    return serves;
+    if (!d.carried_may_serve) return false;
+    std::optional<CarriedListing> carried = d.carried.take(dir.key, dir.fd);
+    if (!carried) return false;
+    dir.names = std::move(carried->names);
+    dir.answers = std::move(carried->answers);
+    return true;
 }
 
 std::string child_key(const std::string& key, const std::string& component) {
