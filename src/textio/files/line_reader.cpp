@@ -35,7 +35,15 @@ struct CountedLine {
 LineReader::LineReader(BlockSource& source, std::size_t block)
     : source_(&source),
       block_(std::min(block, largest_block)),
-      buffer_(new unsigned char[2 * block_ + line_search::slack]()) {}
+      buffer_(new unsigned char[2 * block_ + line_search::slack]()),
+      // Marked to the next 64 bytes past the buffer's fill and read eight bytes further.
+      marks_(new unsigned char[(2 * block_ + line_search::slack) / 8 + 16]()) {}
+
+void LineReader::mark_buffer() {
+#if defined(__SSE2__)
+    line_search::mark_controls(buffer_.get(), fill_, marks_.get());
+#endif
+}
 
 // A read of 0 bytes enters the end state and leaves fill count and index as they were.
 bool LineReader::refill() {
@@ -50,6 +58,7 @@ bool LineReader::refill() {
     }
     fill_ = got;
     index_ = 0;
+    mark_buffer();
     return true;
 }
 
@@ -88,7 +97,7 @@ bool LineReader::join_next_block() {
     if (waiting >= block_) return false;
     unsigned char* run = buffer_.get() + index_;
     const unsigned char* end = buffer_.get() + fill_;
-    const unsigned char* stop = find_special(run, end);
+    const unsigned char* stop = find_special_from(index_);
     if (stop != end && (*stop != cr || stop + 1 != end)) return false;
     if (waiting <= line_search::line_copy && index_ >= line_search::line_copy) {
         // A short rest, the usual one: one move of a fixed size, which the slack takes.
@@ -100,6 +109,7 @@ bool LineReader::join_next_block() {
     index_ = 0;
     std::size_t got = source_->read_block(buffer_.get() + waiting, block_);
     if (got == 0) {
+        mark_buffer();
         // The waiting bytes are still to be taken; the end state comes after them.
         if (waiting == 0) {
             more_data_ = false;
@@ -109,6 +119,7 @@ bool LineReader::join_next_block() {
         return false;
     }
     fill_ = waiting + got;
+    mark_buffer();
     return true;
 }
 

@@ -63,7 +63,7 @@ class LineReader {
         if (!more_data_) return false;
         const unsigned char* run = buffer_.get() + index_;
         const unsigned char* end = buffer_.get() + fill_;
-        const unsigned char* stop = line_search::find_special(run, end);
+        const unsigned char* stop = find_special_from(index_);
         // An empty buffer or none found: stop is end.
         if (stop + 1 >= end || *stop != line_search::cr) return false;
         line = std::string_view(reinterpret_cast<const char*>(run),
@@ -106,6 +106,17 @@ class LineReader {
     std::size_t buffered() const { return fill_ - index_; }
 
   private:
+    // The first CR, LF, NUL or Ctrl-Z among the bytes waiting from `from`, or the buffer's end.
+    const unsigned char* find_special_from(std::size_t from) const {
+#if defined(__SSE2__)
+        return buffer_.get() +
+               line_search::find_special_marked(buffer_.get(), marks_.get(), from, fill_);
+#else
+        return line_search::find_special(buffer_.get() + from, buffer_.get() + fill_);
+#endif
+    }
+    // The control bytes of the buffer's first fill_ bytes marked, after bytes came in.
+    void mark_buffer();
     bool at_end_by_reading();
     bool refill();
     bool join_next_block();
@@ -115,6 +126,9 @@ class LineReader {
     BlockSource* source_;
     std::size_t block_;
     std::unique_ptr<unsigned char[]> buffer_;
+    // Where the buffer holds a byte below 32, a bit a byte: the lines are cut through these, so
+    // that the bytes of each are looked at once a block rather than once a line.
+    std::unique_ptr<unsigned char[]> marks_;
     std::size_t fill_ = 0;
     std::size_t index_ = 0;
     bool more_data_ = true;

@@ -57,6 +57,39 @@ inline const unsigned char* find_special_by_groups(const unsigned char* from,
     return end;
 }
 
+/// Marks, one bit a byte, where a byte below 32 stands in `count` bytes from `bytes`, into
+/// `bits` (bit i % 8 of byte i / 8); whole groups of 64 are marked, so `bytes` must be readable
+/// and `bits` writable to the next multiple of 64.
+inline void mark_controls(const unsigned char* bytes, std::size_t count, unsigned char* bits) {
+    for (std::size_t at = 0; at < count; at += 64) {
+        std::uint64_t group = control_bits(bytes + at) | (control_bits(bytes + at + 16) << 16) |
+                              (std::uint64_t{control_bits(bytes + at + 32)} << 32) |
+                              (std::uint64_t{control_bits(bytes + at + 48)} << 48);
+        std::memcpy(bits + at / 8, &group, 8);
+    }
+}
+
+/// The first CR, LF, NUL or Ctrl-Z in the bytes [from, end) of `bytes`, found through the marks
+/// of mark_controls, or end. A step looks at the marks of the next 57 to 64 bytes at once, so
+/// that a line of up to 56 bytes is found in one step whatever its length. `bits` must be
+/// readable eight bytes past the mark of `end`.
+inline std::size_t find_special_marked(const unsigned char* bytes, const unsigned char* bits,
+                                       std::size_t from, std::size_t end) {
+    while (from < end) {
+        std::uint64_t marks;
+        std::memcpy(&marks, bits + from / 8, 8);
+        marks >>= from % 8;
+        for (; marks != 0; marks &= marks - 1) {
+            std::size_t at = from + static_cast<std::size_t>(std::countr_zero(marks));
+            if (at >= end) return end;
+            // Other control bytes, a tab among them, are text.
+            if (is_special(bytes[at])) return at;
+        }
+        from += 64 - from % 8;
+    }
+    return end;
+}
+
 #endif
 
 /// The first byte below 32 in [from, end), or end. Eight bytes are tested at a time: a byte below

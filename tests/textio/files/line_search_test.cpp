@@ -48,6 +48,28 @@ TEST(LineSearch, BothFormsFindTheFirstSpecialFromEveryStartToEveryEnd) {
     }
 }
 
+#if defined(__SSE2__)
+// The reader marks its buffer's bytes up to its fill and searches the marks; a stale mark past
+// the fill (the bytes there are CRs) must never be found either. Lines of up to three steps.
+TEST(LineSearch, TheMarkedFormFindsTheFirstSpecialFromEveryStartToEveryEnd) {
+    constexpr std::size_t size = 200;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::vector<unsigned char> bytes = sample_bytes(seed, size);
+        const unsigned char* base = bytes.data();
+        std::vector<unsigned char> marks(bytes.size() / 8 + 16, 0xff);
+        for (std::size_t end = 0; end <= size; ++end) {
+            mark_controls(base, end, marks.data());
+            for (std::size_t from = 0; from <= end; ++from) {
+                std::size_t expected =
+                    static_cast<std::size_t>(first_special(base + from, base + end) - base);
+                ASSERT_EQ(find_special_marked(base, marks.data(), from, end), expected)
+                    << "seed " << seed << " from " << from << " end " << end;
+            }
+        }
+    }
+}
+#endif
+
 TEST(LineSearch, TextWithoutSpecialsRunsToTheEnd) {
     std::vector<unsigned char> bytes(64 + slack, 'a');
     bytes[5] = 9;     // a tab is text
