@@ -121,6 +121,8 @@ struct Directories {
     // A use that lives asks for its listings to be carried to the next hold.
     bool carrying = false;
     CarriedListings carried;
+    // The working directory's own descriptor has been listed through, from a use gone since.
+    bool base_read = false;
     // The directories are held, and their lock was had without waiting or not yet tried.
     bool carried_may_serve = false;
 };
@@ -146,8 +148,8 @@ KnownDirectory* known_by_fd(int fd) {
 }
 
 KnownDirectory& add_known(const std::string& key, int fd, bool owned) {
-    return directories().known.emplace_back(
-        KnownDirectory{key, fd, owned, std::nullopt, {}, !owned, std::nullopt});
+    return directories().known.emplace_back(KnownDirectory{
+        key, fd, owned, std::nullopt, {}, !owned && directories().base_read, std::nullopt});
 }
 
 // Keeps the listings made before the directories are held for the run that holds them next.
@@ -219,6 +221,7 @@ const NameList* listing_of(KnownDirectory& dir, int& error) {
     NameList names;
     if (error == 0) error = host::list_directory(dir.fd, names);
     dir.read = true;
+    if (!dir.owned) directories().base_read = true;
     if (error != 0) return nullptr;
     dir.names = std::move(names);
     return &*dir.names;
@@ -328,6 +331,7 @@ void take_working_directory() {
     // The directories found so far may lie below the descriptor given up here.
     close_known();
     drop_carried();
+    directories().base_read = false;
     host::set_base_directory(-1);
     std::optional<std::string> cwd = host::working_directory();
     if (!cwd || cwd->empty() || cwd->front() != '/') return;

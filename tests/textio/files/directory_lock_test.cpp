@@ -176,7 +176,8 @@ TEST_F(DirectoryLock, AListingIsCarriedToTheNextHoldOnly) {
     EXPECT_TRUE(found_after_lock("MENU.SCR"));
     EXPECT_EQ(listings, 2);
     unlock_directory();
-    read_host_argument("menu.scr");
+    // Through the working directory's own descriptor again, from its start.
+    EXPECT_EQ(read_host_argument("menu.scr").kind, HostArgument::Kind::dos_reading);
     EXPECT_EQ(listings, 3);
     take_working_directory();
     lock_directory_of("MENU.SCR");
