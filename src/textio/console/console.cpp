@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -102,13 +103,32 @@ void restore_at_exit() {
     console_restore();
 }
 
+// The pending text but what a stop wrote out already.
+std::string_view not_yet_sent(const ConsoleState& c) {
+    std::string_view pending = c.stream.pending();
+    std::size_t sent = c.sent_at_stop;
+    return pending.substr(std::min(sent, pending.size()));
+}
+
 // When a signal ends the program: the text held for a redirected output goes out, as at any
 // other end. In the signal handler, so with write(2) alone (write_all, through the table, which
 // is plain data); not while the console is writing it out itself.
 void write_held_text() {
     const ConsoleState& c = console_state();
     if (c.setup.output_is_console || c.sending_held) return;
-    write_all(c.setup.out_fd, c.stream.pending());
+    write_all(c.setup.out_fd, not_yet_sent(c));
+}
+
+// When the program is stopped (Ctrl+Z, kill -TSTP): the text held for a redirected output goes
+// out first, so that what it has printed can be read while it waits; those bytes are not written
+// again. In the signal handler, as write_held_text; the pending text only grows meanwhile.
+void write_held_at_stop() {
+    ConsoleState& c = console_state();
+    if (c.setup.output_is_console || c.sending_held) return;
+    std::string_view held = not_yet_sent(c);
+    int error = write_all(c.setup.out_fd, held);
+    if (error != 0 && error != EPIPE && c.transcript_error == 0) c.transcript_error = error;
+    c.sent_at_stop = c.sent_at_stop + held.size();
 }
 
 bool output_is_pipe() {
@@ -150,13 +170,18 @@ void console_start_on(const ConsoleSetup& setup) {
     ConsoleState& c = console_state();
     c.setup = setup;
     c.screen = ScreenModel();
+    c.sent_at_stop = 0;
     c.stream = StreamForm();
     c.keys = KeyReader();
     c.labels_shown = false;
     c.restored = false;
     c.ending = false;
     c.sending_held = false;
-    if (!setup.output_is_console) add_signal_end_action(write_held_text);
+    if (!setup.output_is_console) {
+        add_signal_end_action(write_held_text);
+        set_before_stop(write_held_at_stop);
+        watch_stops();
+    }
     c.transcript_error = 0;
     stop_timing(c);
     // On the process's own terminal, the items' pace is kept without a clock read each.
@@ -220,13 +245,14 @@ void send_when_due(ConsoleState& c, bool now) {
     if (c.stream.has_pending()) {
         // A signal meanwhile leaves these bytes to this write.
         c.sending_held = true;
-        int error = write_all(c.setup.out_fd, c.stream.pending());
+        int error = write_all(c.setup.out_fd, not_yet_sent(c));
         // The transcript is lost, but not the conversion: the end tells of it. A reader that
         // went away (head) stopped reading by its own choice.
         if (error != 0 && error != EPIPE && !c.setup.output_is_console && c.transcript_error == 0) {
             c.transcript_error = error;
         }
         c.stream.clear();
+        c.sent_at_stop = 0;
         c.sending_held = false;
         sent = true;
     }

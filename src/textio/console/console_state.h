@@ -38,6 +38,8 @@ struct ConsoleState {
     int transcript_error = 0;
     /// The pending text is being written out; a signal that ends the program leaves it be.
     volatile bool sending_held = false;
+    /// The first bytes of the pending text that a stop has written out already.
+    volatile std::size_t sent_at_stop = 0;
 };
 
 /// The one console; a plain object rather than a function's static, since every printed item

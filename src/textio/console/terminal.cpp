@@ -31,6 +31,8 @@ volatile std::sig_atomic_t park_line_feed = 0;
 volatile std::sig_atomic_t repaint = 0;
 // Counts the continues, so that a stop the system discarded is told from one that happened.
 volatile std::sig_atomic_t continues = 0;
+void (*volatile before_stop)() = nullptr;
+bool stops_watched = false;
 
 // Decimal digits without the library, for the signal path.
 std::size_t put_number(char* out, int n) {
@@ -99,6 +101,7 @@ void resume_terminal() {
 // watches (orphaned), the system discards that stop and the program simply goes on.
 void on_stop(int) {
     int saved_errno = errno;
+    if (void (*action)() = before_stop) action();
     park_cursor();
     give_back_modes();
     struct sigaction stop_by_default {};
@@ -131,15 +134,25 @@ void on_resize(int) {
 
 void install_handlers() {
     add_signal_end_action(restore_terminal);
-    struct sigaction stop_before {};
-    sigaction(SIGTSTP, nullptr, &stop_before);
-    // A stop someone chose to ignore stays ignored.
-    if (stop_before.sa_handler != SIG_IGN) install(SIGTSTP, on_stop);
+    watch_stops();
     install(SIGCONT, on_continue);
     install(SIGWINCH, on_resize);
 }
 
 }  // namespace
+
+void set_before_stop(void (*action)()) {
+    before_stop = action;
+}
+
+void watch_stops() {
+    if (stops_watched) return;
+    stops_watched = true;
+    struct sigaction stop_before {};
+    sigaction(SIGTSTP, nullptr, &stop_before);
+    // A stop someone chose to ignore stays ignored.
+    if (stop_before.sa_handler != SIG_IGN) install(SIGTSTP, on_stop);
+}
 
 std::size_t compose_park(ParkPlace place, char* out) {
     std::size_t n = append(out, 0, escape::whole_region);

@@ -44,6 +44,15 @@ std::size_t compose_park(ParkPlace place, char* out);
 /// The screen drawn on `fd` and where its cursor is to be left at the end.
 void set_screen_park(int fd, ParkPlace place);
 
+/// What a stop (SIGTSTP) does first, before the terminal is given back and the process stops:
+/// the console's held text goes out. Called in the signal handler, so async-signal-safe calls
+/// only; one action, the last one set.
+void set_before_stop(void (*action)());
+
+/// Stops are watched also where the program has no terminal of its own, so that the action of
+/// set_before_stop runs before each; a stop someone chose to ignore stays ignored.
+void watch_stops();
+
 /// Puts the terminal back: scroll region, cursor shown and parked below the last text, modes as
 /// found. Uses only async-signal-safe calls; does nothing the second time.
 void restore_terminal();

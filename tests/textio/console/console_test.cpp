@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -327,6 +330,49 @@ TEST(ConsoleStreamDeathTest, AClosedReaderLosesTheTextButNotTheProgram) {
         std::_Exit(!output_redirected() ? 5 : transcript_error() != 0 ? 6 : 0);
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Text held for a redirected output goes out before the program stops (Ctrl+Z, kill -TSTP), and
+// not a second time when it goes on. The child runs the program's own console start, in a
+// process group of its own, which a stop really stops.
+TEST(ConsoleStream, AStopWritesTheHeldTextOnceAndTheRunGoesOn) {
+    std::string path = testing::TempDir() + "stopped_transcript.txt";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setpgid(0, 0);
+        std::signal(SIGTSTP, SIG_DFL);
+        int null = open("/dev/null", O_RDONLY);
+        int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (null < 0 || out < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0) {
+            std::_Exit(4);
+        }
+        char name[] = "velpanel";
+        char* argv[] = {name, nullptr};
+        console_start(1, argv);
+        print_line("before the stop");
+        raise(SIGTSTP);
+        print_line("after it");
+        console_flush();
+        std::_Exit(transcript_error() != 0 ? 5 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+    EXPECT_EQ(file_text(path), "before the stop\r\n");
+    kill(child, SIGCONT);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(file_text(path), "before the stop\r\nafter it\r\n");
+    std::remove(path.c_str());
 }
 
 TEST(ConsoleStream, AFullDeviceLosesTheTranscriptAndTheConsoleKeepsWhy) {
