@@ -1,6 +1,7 @@
 #include "textio/run_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,9 +65,18 @@ int run_to_an_end(void (*program)()) {
 // A standard stream closed by the caller (`velpanel x.scr >&-`) would hand its number to the
 // first file opened, and the transcript would be written into that file. Each gets /dev/null
 // in its place: read-only for output, so that every write still fails and the loss is told.
+bool is_closed(int fd) {
+    return fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+}
+
 void hold_standard_streams() {
+    // One poll that asks for nothing and waits for nothing marks each closed one with POLLNVAL.
+    struct pollfd streams[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+    int marked = poll(streams, 3, 0);
+    if (marked == 0) return;
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        bool closed = marked < 0 ? is_closed(fd) : (streams[fd].revents & POLLNVAL) != 0;
+        if (!closed) continue;
         int flags = fd == STDERR_FILENO ? O_WRONLY : O_RDONLY;
         int null = host::retry_interrupted(
             [&] { return host::system_calls().openat(AT_FDCWD, "/dev/null", flags, 0); });

@@ -27,15 +27,25 @@ void on_ending_signal(int signal) {
     raise(signal);
 }
 
-void install_unless_ignored(int signal) {
-    sigaction(signal, nullptr, &previous[signal]);
-    if (previous[signal].sa_handler == SIG_IGN) return;
+// The handler goes in by the call that also tells the action before it, and a signal ignored
+// before (nohup) is put back to ignored. The signals wait meanwhile: one that comes while its
+// handler stands in for an ignored action is discarded when the action is put back, as it would
+// have been ignored.
+void install_unless_ignored() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : ending_signals) sigaddset(&ending, signal);
     struct sigaction action {};
     action.sa_handler = on_ending_signal;
-    sigemptyset(&action.sa_mask);
     // The other ending signals wait, so that no action is cut off by a second one.
-    for (int other : ending_signals) sigaddset(&action.sa_mask, other);
-    sigaction(signal, &action, nullptr);
+    action.sa_mask = ending;
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &ending, &before);
+    for (int signal : ending_signals) {
+        sigaction(signal, &action, &previous[signal]);
+        if (previous[signal].sa_handler == SIG_IGN) sigaction(signal, &previous[signal], nullptr);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace
@@ -50,7 +60,7 @@ void add_signal_end_action(SignalEndAction action) {
     }
     if (installed) return;
     installed = true;
-    for (int signal : ending_signals) install_unless_ignored(signal);
+    install_unless_ignored();
 }
 
 void run_signal_end_actions() {

@@ -42,10 +42,15 @@ void lock_directory_of(const Text& file_name, void (*before_waiting)()) {
     unlock_directory();
     hold_directories();
     int fd = directory_of(file_name);
-    if (fd < 0) return;
+    if (fd < 0) {
+        directory_locked(false);
+        return;
+    }
+    int error = host::lock_exclusive(fd, false);
+    directory_locked(error == 0);
     // Any other error is a file system that cannot lock (ENOLCK, EOPNOTSUPP; NFS gives EBADF for
     // a descriptor opened for reading): the run goes on without a lock.
-    if (host::lock_exclusive(fd, false) != EWOULDBLOCK) return;
+    if (error != EWOULDBLOCK) return;
     if (before_waiting) before_waiting();
     wait_for_lock(fd);
     // The run waited for has written in the directory.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <deque>
 
+#include "textio/files/carried_listings.h"
 #include "textio/files/dos_names.h"
 #include "textio/files/host_files.h"
 
@@ -109,12 +110,21 @@ struct KnownDirectory {
     std::map<std::string, std::optional<std::string>> answers;
     // The descriptor may have been read to its end: a new listing begins by going back.
     bool read = false;
+    // For a listing made before the directories are held: the directory's state just before it.
+    std::optional<host::DirectoryState> listed_in;
 };
 
 struct Directories {
     std::deque<KnownDirectory> known;  // a deque, so that the entries stay where they are
     bool holding = false;
     int uses = 0;
+    // A use that lives asks for its listings to be carried to the next hold.
+    bool carrying = false;
+    CarriedListings carried;
+    // The working directory's own descriptor has been listed through, from a use gone since.
+    bool base_read = false;
+    // The directories are held, and their lock was had without waiting or not yet tried.
+    bool carried_may_serve = false;
 };
 
 Directories the_directories;
@@ -138,8 +148,23 @@ KnownDirectory* known_by_fd(int fd) {
 }
 
 KnownDirectory& add_known(const std::string& key, int fd, bool owned) {
-    return directories().known.emplace_back(
-        KnownDirectory{key, fd, owned, std::nullopt, {}, !owned});
+    return directories().known.emplace_back(KnownDirectory{
+        key, fd, owned, std::nullopt, {}, !owned && directories().base_read, std::nullopt});
+}
+
+// Keeps the listings made before the directories are held for the run that holds them next.
+void carry_listings() {
+    Directories& d = directories();
+    for (KnownDirectory& dir : d.known) {
+        if (!dir.names || !dir.listed_in) continue;
+        d.carried.keep(
+            CarriedListing{dir.key, *dir.listed_in, std::move(*dir.names), std::move(dir.answers)});
+    }
+}
+
+void drop_carried() {
+    directories().carried.clear();
+    directories().carried_may_serve = false;
 }
 
 void close_known() {
@@ -147,6 +172,35 @@ void close_known() {
         if (dir.owned) host::close_file(dir.fd);
     }
     directories().known.clear();
+}
+
+// A listing made before a run held its directories (the command line's name weighed as a Linux
+// path), kept for the run's own lookups once it holds them, so that a large directory is not
+// listed twice. It serves a directory only where its state (identity and change times) is the
+// one taken just before the listing, compared when the run first needs the listing; and the
+// directory that the run locks only once it has the lock without waiting. The walk to that
+// directory before the lock lists only the directories above it, which its lock does not cover.
+// Any other case lists afresh.
+//
+// Another run of the program writes in a directory only under its lock: it creates its target
+// and the work file and deletes the work file. Had it the lock between our listing and our lock,
+// we either waited for it (every listing is dropped then) or it was done before our lock, and
+// its changes moved the change times that we compare after it. Once we have the lock no other
+// run writes there. Another program may change a directory at any time, also between the
+// listing and the comparison: that is seen as in a listing made then, as if the change came
+// just after the run's lookup of that name. Where the file system's times are coarse (no
+// fine-grained times after a query), a change within the clock tick of the state taken before
+// the listing can go unseen; it is then seen that way too.
+//
+// The carried listing of a held directory, taken over where it may serve and is still true.
+bool take_carried(KnownDirectory& dir) {
+    Directories& d = directories();
+    if (!d.carried_may_serve) return false;
+    std::optional<CarriedListing> carried = d.carried.take(dir.key, dir.fd);
+    if (!carried) return false;
+    dir.names = std::move(carried->names);
+    dir.answers = std::move(carried->answers);
+    return true;
 }
 
 std::string child_key(const std::string& key, const std::string& component) {
@@ -158,10 +212,16 @@ std::string child_key(const std::string& key, const std::string& component) {
 const NameList* listing_of(KnownDirectory& dir, int& error) {
     error = 0;
     if (dir.names) return &*dir.names;
+    if (take_carried(dir)) return &*dir.names;
+    // Taken before the listing: a change made while it is read moves it.
+    if (directories().carrying && !directories().holding) {
+        dir.listed_in = host::directory_state(dir.fd);
+    }
     if (dir.read) error = host::seek_to(dir.fd, 0);
     NameList names;
     if (error == 0) error = host::list_directory(dir.fd, names);
     dir.read = true;
+    if (!dir.owned) directories().base_read = true;
     if (error != 0) return nullptr;
     dir.names = std::move(names);
     return &*dir.names;
@@ -209,14 +269,7 @@ struct WalkStart {
 // Paths below the working directory are walked from its descriptor, never again from the root
 // by names: the directories above may have changed since the start, or be gone. A run that
 // holds its directories opens the working directory anew, so that their lock ends with them.
-WalkStart start_of_walk(const DosPath& path, std::size_t depth, std::string& key,
-                        std::size_t& next) {
-    const std::optional<WorkingDirectory>& cwd = working_directory();
-    bool below =
-        cwd && cwd->components.size() <= depth &&
-        std::equal(cwd->components.begin(), cwd->components.end(), path.components.begin());
-    key = below ? canonical_text(cwd->components) : "C:\\";
-    next = below ? cwd->components.size() : 0;
+WalkStart start_at(const std::string& key, bool below) {
     if (KnownDirectory* known = known_by_key(key)) return WalkStart{known, 0};
     if (below && !directories().holding) {
         return WalkStart{&add_known(key, host::base_directory(), false), 0};
@@ -227,6 +280,48 @@ WalkStart start_of_walk(const DosPath& path, std::size_t depth, std::string& key
     return WalkStart{&add_known(key, opened.fd, true), 0};
 }
 
+WalkStart start_of_walk(const DosPath& path, std::size_t depth, std::string& key,
+                        std::size_t& next) {
+    const std::optional<WorkingDirectory>& cwd = working_directory();
+    bool below =
+        cwd && cwd->components.size() <= depth &&
+        std::equal(cwd->components.begin(), cwd->components.end(), path.components.begin());
+    key = below ? canonical_text(cwd->components) : "C:\\";
+    next = below ? cwd->components.size() : 0;
+    return start_at(key, below);
+}
+
+// The DOS names of host entries below the working directory, from the listings that lookups
+// use: made within a DirectoryUse, the lookups of the same names by their DOS names list no
+// directory again.
+bool name_below_working_directory(const WorkingDirectory& cwd,
+                                  const std::vector<std::string>& parts,
+                                  std::vector<std::string>& components) {
+    if (parts.size() == cwd.host_parts.size()) return true;
+    std::string key = canonical_text(cwd.components);
+    WalkStart start = start_at(key, true);
+    if (start.error != 0) return false;
+    KnownDirectory* dir = start.dir;
+    for (std::size_t next = cwd.host_parts.size(); next < parts.size(); ++next) {
+        int error = 0;
+        const NameList* names = listing_of(*dir, error);
+        if (names == nullptr) return false;
+        std::optional<std::string> name = dos_name_in(names->strings(), parts[next]);
+        if (!name) return false;
+        components.push_back(*name);
+        if (next + 1 == parts.size()) break;
+        key = child_key(key, *name);
+        KnownDirectory* known = known_by_key(key);
+        if (known == nullptr) {
+            host::Opened sub = host::open_at(dir->fd, parts[next], O_RDONLY | O_DIRECTORY);
+            if (sub.error != 0) return false;
+            known = &add_known(key, sub.fd, true);
+        }
+        dir = known;
+    }
+    return true;
+}
+
 }  // namespace
 
 void take_working_directory() {
@@ -235,6 +330,8 @@ void take_working_directory() {
     taken.directory.reset();
     // The directories found so far may lie below the descriptor given up here.
     close_known();
+    drop_carried();
+    directories().base_read = false;
     host::set_base_directory(-1);
     std::optional<std::string> cwd = host::working_directory();
     if (!cwd || cwd->empty() || cwd->front() != '/') return;
@@ -263,13 +360,17 @@ std::optional<std::string> dos_name_of_host_path(const std::string& host_path,
     bool below = cwd && parts.size() >= cwd->host_parts.size() &&
                  std::equal(cwd->host_parts.begin(), cwd->host_parts.end(), parts.begin());
     std::vector<std::string> components = below ? cwd->components : std::vector<std::string>{};
-    std::string directory(below ? "." : "/");
-    std::size_t next = below ? cwd->host_parts.size() : 0;
-    for (; next < parts.size(); ++next) {
-        std::optional<std::string> name = find_dos_name(directory, parts[next]);
-        if (!name) return std::nullopt;
-        components.push_back(std::move(*name));
-        directory = host_join(directory, parts[next]);
+    if (below) {
+        DirectoryUse use;
+        if (!name_below_working_directory(*cwd, parts, components)) return std::nullopt;
+    } else {
+        std::string directory("/");
+        for (const std::string& part : parts) {
+            std::optional<std::string> name = find_dos_name(directory, part);
+            if (!name) return std::nullopt;
+            components.push_back(std::move(*name));
+            directory = host_join(directory, part);
+        }
     }
     std::string text = canonical_text(components);
     if (text.size() > longest) return std::nullopt;
@@ -364,23 +465,36 @@ void note_removed(int directory, const std::string& name) {
     dir->answers.clear();
 }
 
-DirectoryUse::DirectoryUse() {
+DirectoryUse::DirectoryUse(bool carry_to_next_hold) {
     ++directories().uses;
+    if (carry_to_next_hold) directories().carrying = true;
 }
 
 DirectoryUse::~DirectoryUse() {
     Directories& d = directories();
-    if (--d.uses == 0 && !d.holding) close_known();
+    if (--d.uses > 0) return;
+    if (!d.holding) {
+        if (d.carrying) carry_listings();
+        close_known();
+    }
+    d.carrying = false;
 }
 
 void hold_directories() {
     directories().holding = true;
+    directories().carried_may_serve = true;
 }
 
 void release_directories() {
     Directories& d = directories();
+    // Listings made under a hold are not carried: its lock ends here.
+    if (d.holding) drop_carried();
     d.holding = false;
     if (d.uses == 0) close_known();
+}
+
+void directory_locked(bool without_waiting) {
+    if (!without_waiting) drop_carried();
 }
 
 void forget_listings() {
@@ -388,5 +502,6 @@ void forget_listings() {
         dir.names.reset();
         dir.answers.clear();
     }
+    drop_carried();
 }
 }  // namespace textio

@@ -62,10 +62,12 @@ void note_created(int directory, const std::string& name);
 void note_removed(int directory, const std::string& name);
 
 /// Directories found while one lives stay open, and their listings are kept, until the last one
-/// ends: one listing serves every lookup of an operation.
+/// ends: one listing serves every lookup of an operation. Where one asks to `carry_to_next_hold`
+/// (the command line's name weighed before the run locks its directory), the listings made
+/// outside a hold are kept for the next hold_directories, for directory_locked to judge.
 class DirectoryUse {
   public:
-    DirectoryUse();
+    explicit DirectoryUse(bool carry_to_next_hold = false);
     ~DirectoryUse();
     DirectoryUse(const DirectoryUse&) = delete;
     DirectoryUse& operator=(const DirectoryUse&) = delete;
@@ -78,7 +80,12 @@ class DirectoryUse {
 void hold_directories();
 /// Closes them all and drops their listings; lookups start afresh.
 void release_directories();
-/// Drops the listings kept and keeps the directories: another program has written in them.
+/// Listings made before the hold serve the held directories where those are still as they were
+/// listed: the walk to the directory to lock, and the rest of the run where the lock of that
+/// directory was had `without_waiting`. Otherwise, a wait or no lock, they are dropped here.
+void directory_locked(bool without_waiting);
+/// Drops the listings kept, those made before the hold too, and keeps the directories: another
+/// program has written in them.
 void forget_listings();
 
 }  // namespace textio

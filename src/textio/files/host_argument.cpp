@@ -80,7 +80,9 @@ HostArgument read_host_argument(std::string_view text) {
     std::string host_path(text);
     std::optional<Identity> file = ordinary_file(host::base_directory(), host_path);
     if (!file) return {};
-    DirectoryUse use;  // both DOS lookups below from one listing of each directory
+    // Both DOS lookups below from one listing of each directory, which the run's own lookups
+    // take over once it has the lock.
+    DirectoryUse use(true);
     if (reached_by(upper_case(text)) == file) return {Kind::dos_reading, {}};
     // Made once at any length: the limit then tells a name too long from none at all.
     std::optional<std::string> canonical =

@@ -170,6 +170,13 @@ FileKind descriptor_kind(int fd) {
     return done == 0 ? kind_of(st) : FileKind{errno};
 }
 
+std::optional<DirectoryState> directory_state(int fd) {
+    struct stat st;
+    if (retry_interrupted([&] { return system_calls().fstat(fd, &st); }) != 0) return std::nullopt;
+    return DirectoryState{st.st_dev,          st.st_ino,         st.st_mtim.tv_sec,
+                          st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+}
+
 int list_directory(const std::string& path, std::vector<std::string>& names) {
     Opened opened = open_file(path, O_RDONLY | O_DIRECTORY);
     if (opened.error != 0) return opened.error;

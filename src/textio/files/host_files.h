@@ -42,6 +42,17 @@ struct FileKind {
     off_t size = 0;
 };
 
+/// A directory's identity and change state: while they stay the same, so do its entries.
+struct DirectoryState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    time_t modified_seconds = 0;
+    long modified_nanoseconds = 0;
+    time_t changed_seconds = 0;
+    long changed_nanoseconds = 0;
+    bool operator==(const DirectoryState&) const = default;
+};
+
 /// Relative host paths below start from this directory descriptor, which is then owned here and
 /// closed when another one is set; -1 goes back to the process's working directory.
 void set_base_directory(int fd);
@@ -72,6 +83,8 @@ void pause_for(int milliseconds);
 /// What a name in an open directory is, symbolic links followed or not.
 FileKind kind_at(int directory, const std::string& name, bool follow_links);
 FileKind descriptor_kind(int fd);
+/// The state of an open directory by fstat; nothing when the system cannot give it.
+std::optional<DirectoryState> directory_state(int fd);
 /// The entry names of a directory in the order it gives them, "." and ".." left out; returns 0
 /// or the errno.
 int list_directory(const std::string& path, std::vector<std::string>& names);

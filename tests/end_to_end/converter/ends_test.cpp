@@ -97,4 +97,31 @@ TEST(SignalEnd, AKilledConversionLeavesAnEmptyTargetAndTheWorkFile) {
     }
 }
 
+// A signal ignored by the caller (nohup) stays ignored: the run takes its course.
+TEST(SignalEnd, ASignalIgnoredAtStartStaysIgnored) {
+    const std::string source = slow_source();
+    ScratchDir plain;
+    plain.write("slow.scr", source);
+    StartedRun plain_run = start_velpanel(plain.path(), {"slow.scr"});
+    ASSERT_EQ(finish_run(plain_run).status, 0);
+    const std::string target = plain.read("SLOW.VSF");
+    for (int number : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(number));
+        ScratchDir dir;
+        dir.write("slow.scr", source);
+        ::signal(number, SIG_IGN);
+        StartedRun started = start_velpanel(dir.path(), {"slow.scr"});
+        ::signal(number, SIG_DFL);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (size_of(dir.file("SLOW.VSF")) <= 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        kill(started.pid, number);
+        RunResult run = finish_run(started);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_FALSE(dir.exists("VELPANEL.TMP"));
+        EXPECT_EQ(dir.read("SLOW.VSF"), target);
+    }
+}
+
 }  // namespace

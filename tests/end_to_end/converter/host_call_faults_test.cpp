@@ -291,36 +291,55 @@ int listings_of(const std::string& directory) {
 
 // However large the directory, a run lists it once at most, and not at all where exact names
 // settle every lookup in it: SUB below, whose files are looked up in its own listing. A command
-// line that is a Linux path is looked up once more at the start, where its DOS reading is
-// weighed against the Linux file.
+// line that is a Linux path is weighed against its DOS reading at the start, and that listing
+// serves the run after it has the lock: the transcript and the target are those of a run that
+// lists afresh after the lock (here one whose file system cannot lock).
 TEST_F(HostCallFaults, EachDirectoryIsListedOnceAtMost) {
     struct Case {
         const char* argument;
         const char* sub;  // the subdirectory that holds the source, or none
         int working_directory_listings;
         int sub_listings;
+        const char* source = "menu.scr";
+        const char* target = "MENU.VSF";
     };
     const Case cases[] = {
-        {"menu.scr", nullptr, 2, 0},
+        {"menu.scr", nullptr, 1, 0},
         {"SUB\\MENU.SCR", "SUB", 0, 1},
         {"sub\\menu.scr", "sub", 1, 1},
+        {"sub/menu.scr", "sub", 1, 1},
+        {"menu file.scr", nullptr, 1, 0, "menu file.scr", "MENUFI~1.VSF"},
+        {"sub/menu file.scr", "sub", 1, 1, "menu file.scr", "MENUFI~1.VSF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
-        ScratchDir dir;
-        for (int i = 0; i < 50; ++i) write_file(dir.file("other entry " + std::to_string(i)), "");
-        std::string holder = c.sub ? dir.file(c.sub) : dir.path();
-        fs::create_directories(holder);
-        write_file(holder + "/menu.scr", sample_source);
-        listings.clear();
-        host::system_calls().getdents64 = counted_getdents64;
-        RunResult run = run_in_process(dir.path(), c.argument);
-        host::reset_system_calls();
-        EXPECT_EQ(run.status, 0);
-        EXPECT_TRUE(file_exists(holder + "/MENU.VSF"));
-        EXPECT_EQ(listings_of(dir.path()), c.working_directory_listings);
-        if (c.sub) {
-            EXPECT_EQ(listings_of(holder), c.sub_listings);
+        RunResult fresh;
+        std::string fresh_target;
+        for (bool lock : {false, true}) {
+            ScratchDir dir;
+            for (int i = 0; i < 50; ++i) {
+                write_file(dir.file("other entry " + std::to_string(i)), "");
+            }
+            std::string holder = c.sub ? dir.file(c.sub) : dir.path();
+            fs::create_directories(holder);
+            write_file(holder + "/" + c.source, sample_source);
+            listings.clear();
+            host::system_calls().getdents64 = counted_getdents64;
+            if (!lock) host::system_calls().flock = no_locks;
+            RunResult run = run_in_process(dir.path(), c.argument);
+            host::reset_system_calls();
+            EXPECT_EQ(run.status, 0);
+            if (!lock) {
+                fresh = run;
+                fresh_target = read_file(holder + "/" + c.target);
+                continue;
+            }
+            EXPECT_EQ(run.output, fresh.output);
+            EXPECT_EQ(read_file(holder + "/" + c.target), fresh_target);
+            EXPECT_EQ(listings_of(dir.path()), c.working_directory_listings);
+            if (c.sub) {
+                EXPECT_EQ(listings_of(holder), c.sub_listings);
+            }
         }
     }
 }
