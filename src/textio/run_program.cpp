@@ -62,13 +62,13 @@ int run_to_an_end(void (*program)()) {
     }
 }
 
-// A standard stream closed by the caller (`velpanel x.scr >&-`) would hand its number to the
-// first file opened, and the transcript would be written into that file. Each gets /dev/null
-// in its place: read-only for output, so that every write still fails and the loss is told.
 bool is_closed(int fd) {
     return fcntl(fd, F_GETFD) == -1 && errno == EBADF;
 }
 
+// A standard stream closed by the caller (`velpanel x.scr >&-`) would hand its number to the
+// first file opened, and the transcript would be written into that file. Each gets /dev/null
+// in its place: read-only for output, so that every write still fails and the loss is told.
 void hold_standard_streams() {
     // One poll that asks for nothing and waits for nothing marks each closed one with POLLNVAL.
     struct pollfd streams[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
