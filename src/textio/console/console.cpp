@@ -232,6 +232,15 @@ void console_start(int argc, char** argv) {
     }
 }
 
+// How much of the pending text goes out now: all of it, but for a redirected output whose hold
+// is full, whole holds only, the rest waiting for the next. A file takes writes of a whole
+// number of pages for less: one of another size leaves the next to begin inside a page.
+std::size_t size_to_send(const ConsoleState& c, bool now) {
+    std::size_t pending = c.stream.pending_size();
+    if (now || c.setup.output_is_console || pending <= redirected_hold) return pending;
+    return pending / redirected_hold * redirected_hold;
+}
+
 void send_when_due(ConsoleState& c, bool now) {
     // Pending text only waits while it is within its hold.
     std::size_t hold = c.setup.output_is_console ? terminal_hold : redirected_hold;
@@ -245,14 +254,17 @@ void send_when_due(ConsoleState& c, bool now) {
     if (c.stream.has_pending()) {
         // A signal meanwhile leaves these bytes to this write.
         c.sending_held = true;
-        int error = write_all(c.setup.out_fd, not_yet_sent(c));
+        std::size_t size = size_to_send(c, now);
+        std::size_t sent = c.sent_at_stop;
+        std::string_view text = c.stream.pending().substr(0, size);
+        int error = write_all(c.setup.out_fd, text.substr(std::min(sent, size)));
         // The transcript is lost, but not the conversion: the end tells of it. A reader that
         // went away (head) stopped reading by its own choice.
         if (error != 0 && error != EPIPE && !c.setup.output_is_console && c.transcript_error == 0) {
             c.transcript_error = error;
         }
-        c.stream.clear();
-        c.sent_at_stop = 0;
+        c.stream.forget_first(size);
+        c.sent_at_stop = sent > size ? sent - size : 0;
         c.sending_held = false;
         sent = true;
     }

@@ -120,6 +120,15 @@ class StreamForm {
     std::string_view pending() const { return std::string_view(room_.data(), pending_size_); }
     /// Forgets the pending bytes, keeping the room they took for the next ones.
     void clear() { pending_size_ = 0; }
+    /// Forgets the first `count` pending bytes (at most all); the rest move to the front.
+    void forget_first(std::size_t count) {
+        if (count >= pending_size_) {
+            clear();
+            return;
+        }
+        std::memmove(room_.data(), room_.data() + count, pending_size_ - count);
+        pending_size_ -= count;
+    }
 
   private:
     void advance(unsigned char c);

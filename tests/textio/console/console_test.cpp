@@ -357,21 +357,27 @@ TEST(ConsoleStream, AStopWritesTheHeldTextOnceAndTheRunGoesOn) {
         char name[] = "velpanel";
         char* argv[] = {name, nullptr};
         console_start(1, argv);
-        print_line("before the stop");
+        // Past the hold more than once, so that the stop falls between writes of whole holds.
+        for (int i = 1; i <= 9000; ++i) print_line(Text("line " + std::to_string(i)));
         raise(SIGTSTP);
-        print_line("after it");
+        for (int i = 9001; i <= 20000; ++i) print_line(Text("line " + std::to_string(i)));
         console_flush();
         std::_Exit(transcript_error() != 0 ? 5 : 0);
     }
+    auto lines = [](int from, int to) {
+        std::string text;
+        for (int i = from; i <= to; ++i) text += "line " + std::to_string(i) + "\r\n";
+        return text;
+    };
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
     ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
-    EXPECT_EQ(file_text(path), "before the stop\r\n");
+    EXPECT_EQ(file_text(path), lines(1, 9000));
     kill(child, SIGCONT);
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(file_text(path), "before the stop\r\nafter it\r\n");
+    EXPECT_EQ(file_text(path), lines(1, 20000));
     std::remove(path.c_str());
 }
 

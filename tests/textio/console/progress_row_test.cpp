@@ -104,8 +104,8 @@ TEST(ProgressRow, APlainTerminalIsSentTheRowAfterAQuietSpell) {
     EXPECT_NE(out.contents().find("Reading line: 501 "), std::string::npos);
 }
 
-// Redirected text goes out once it passes the hold, in one write of about the hold's size, and
-// whatever a prompt's answer waits for is written first.
+// Redirected text goes out once it passes the hold, in one write of the hold's size exactly (a
+// whole number of pages), the rest held; whatever a prompt's answer waits for is written first.
 TEST(ProgressRow, ARedirectedOutputIsHeldUpToItsHoldAndNoLonger) {
     Capture out;
     ConsoleSetup setup;
@@ -119,8 +119,7 @@ TEST(ProgressRow, ARedirectedOutputIsHeldUpToItsHoldAndNoLonger) {
     std::int16_t n = 1;
     while (out.contents().empty() && n < 10000) row.print(n++);
     std::size_t first = out.contents().size();
-    EXPECT_GT(first, redirected_hold);
-    EXPECT_LE(first, redirected_hold + 64);
+    EXPECT_EQ(first, redirected_hold);
     // Held again from there, and all of it out at a flush, as before a prompt or at the end.
     row.print(n++);
     EXPECT_EQ(out.contents().size(), first);
