@@ -106,7 +106,11 @@ void detail::write_block_and_spill(Channel& out, std::size_t spill, Where where)
     SiteScope scope(where);
     // What the full form does at the block's end; the bytes past it are not yet counted.
     write_out_or_raise(out);
-    std::memcpy(out.buffer.data(), out.buffer.data() + block_size, spill);
+    // All the room past the block in one copy of a fixed size, inline: a short line and its
+    // terminator never spill further.
+    constexpr std::size_t room_past = sizeof out.buffer - block_size;
+    static_assert(room_past >= line_search::line_copy + 2);
+    std::memcpy(out.buffer.data(), out.buffer.data() + block_size, room_past);
     out.index = static_cast<std::uint16_t>(spill);
 }
 
