@@ -10,9 +10,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
-#include <cpuid.h>
+// The C library has told the processor's features already: asking it costs no CPUID, which a
+// virtual machine traps (the compiler's own test runs them all again at start-up).
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && __has_include(<sys/platform/x86.h>)
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 #define TEXTIO_WIDE_MARKS 1
 #endif
 
@@ -93,22 +95,9 @@ inline void mark_controls(const unsigned char* bytes, std::size_t count, unsigne
     }
 }
 
-/// Whether this processor runs mark_controls_wide, and the system keeps its registers; asked
-/// once, by the first reader. Asked here rather than through the compiler's own test, whose
-/// set-up asks the processor for every feature at every start: a virtual machine traps each
-/// question.
+/// Whether this processor runs mark_controls_wide; asked once.
 inline bool wide_marks_available() {
-    static const bool available = [] {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) {
-            return false;
-        }
-        unsigned saved_low = 0, saved_high = 0;
-        __asm__("xgetbv" : "=a"(saved_low), "=d"(saved_high) : "c"(0));
-        // The SSE and AVX register states saved by the system.
-        if ((saved_low & 6u) != 6u) return false;
-        return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & bit_AVX2) != 0;
-    }();
+    static const bool available = CPU_FEATURE_ACTIVE(AVX2);
     return available;
 }
 #endif
