@@ -10,11 +10,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-// The C library has told the processor's features already: asking it costs no CPUID, which a
-// virtual machine traps (the compiler's own test runs them all again at start-up).
-#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && __has_include(<sys/platform/x86.h>)
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-#include <sys/platform/x86.h>
 #define TEXTIO_WIDE_MARKS 1
 #endif
 
@@ -97,7 +94,7 @@ inline void mark_controls(const unsigned char* bytes, std::size_t count, unsigne
 
 /// Whether this processor runs mark_controls_wide; asked once.
 inline bool wide_marks_available() {
-    static const bool available = CPU_FEATURE_ACTIVE(AVX2);
+    static const bool available = __builtin_cpu_supports("avx2");
     return available;
 }
 #endif
