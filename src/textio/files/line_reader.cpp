@@ -37,20 +37,9 @@ LineReader::LineReader(BlockSource& source, std::size_t block)
       block_(std::min(block, largest_block)),
       buffer_(new unsigned char[2 * block_ + line_search::slack]()),
       // Marked to the next 64 bytes past the buffer's fill and read eight bytes further.
-      marks_(new unsigned char[(2 * block_ + line_search::slack) / 8 + 16]()) {
-#if defined(TEXTIO_WIDE_MARKS)
-    wide_marks_ = line_search::wide_marks_available();
-#endif
-}
+      marks_(new unsigned char[(2 * block_ + line_search::slack) / 8 + 16]()) {}
 
 void LineReader::mark_buffer() {
-#if defined(TEXTIO_WIDE_MARKS)
-    // Every byte read passes through here once a pass: half the steps where AVX2 is there.
-    if (wide_marks_) {
-        line_search::mark_controls_wide(buffer_.get(), fill_, marks_.get());
-        return;
-    }
-#endif
 #if defined(__SSE2__)
     line_search::mark_controls(buffer_.get(), fill_, marks_.get());
 #endif

@@ -129,8 +129,6 @@ class LineReader {
     // Where the buffer holds a byte below 32, a bit a byte: the lines are cut through these, so
     // that the bytes of each are looked at once a block rather than once a line.
     std::unique_ptr<unsigned char[]> marks_;
-    // Marked 32 bytes a step (AVX2).
-    bool wide_marks_ = false;
     std::size_t fill_ = 0;
     std::size_t index_ = 0;
     bool more_data_ = true;

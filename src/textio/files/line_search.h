@@ -10,10 +10,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define TEXTIO_WIDE_MARKS 1
-#endif
 
 namespace textio::line_search {
 
@@ -73,31 +69,6 @@ inline void mark_controls(const unsigned char* bytes, std::size_t count, unsigne
         std::memcpy(bits + at / 8, &group, 8);
     }
 }
-
-#if defined(TEXTIO_WIDE_MARKS)
-/// mark_controls 32 bytes at a time, for a processor that has AVX2 (wide_marks_available).
-[[gnu::target("avx2")]] inline void mark_controls_wide(const unsigned char* bytes,
-                                                       std::size_t count, unsigned char* bits) {
-    const __m256i thirty_ones = _mm256_set1_epi8(31);
-    const __m256i zero = _mm256_setzero_si256();
-    for (std::size_t at = 0; at < count; at += 64) {
-        __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
-        __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + 32));
-        auto low_bits = static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_subs_epu8(low, thirty_ones), zero)));
-        auto high_bits = static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_subs_epu8(high, thirty_ones), zero)));
-        std::uint64_t group = low_bits | std::uint64_t{high_bits} << 32;
-        std::memcpy(bits + at / 8, &group, 8);
-    }
-}
-
-/// Whether this processor runs mark_controls_wide; asked once.
-inline bool wide_marks_available() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-}
-#endif
 
 /// find_special_marked past its usual case: every step, every mark.
 [[gnu::noinline]] inline std::size_t find_special_marked_steps(const unsigned char* bytes,

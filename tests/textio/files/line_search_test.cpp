@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -60,15 +59,6 @@ TEST(LineSearch, TheMarkedFormFindsTheFirstSpecialFromEveryStartToEveryEnd) {
         std::vector<unsigned char> marks(bytes.size() / 8 + 16, 0xff);
         for (std::size_t end = 0; end <= size; ++end) {
             mark_controls(base, end, marks.data());
-#if defined(TEXTIO_WIDE_MARKS)
-            if (wide_marks_available()) {
-                std::vector<unsigned char> wide(marks.size(), 0xff);
-                mark_controls_wide(base, end, wide.data());
-                std::size_t marked = (end + 63) / 64 * 8;
-                ASSERT_TRUE(std::equal(wide.begin(), wide.begin() + marked, marks.begin()))
-                    << "seed " << seed << " end " << end;
-            }
-#endif
             for (std::size_t from = 0; from <= end; ++from) {
                 std::size_t expected =
                     static_cast<std::size_t>(first_special(base + from, base + end) - base);
