@@ -283,8 +283,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench VELPANEL BLOCK_FLOOR [ROUNDS]\n");
         return 2;
     }
-    std::string velpanel = fs::absolute(argv[1]);
-    std::string floor = fs::absolute(argv[2]);
+    // Named unlike the run's directory, whose DOS name would otherwise be made among look-alikes.
+    std::string programs = bench::scratch_dir("timed-programs");
+    std::string velpanel = bench::timed_copy(fs::absolute(argv[1]), programs);
+    std::string floor = bench::timed_copy(fs::absolute(argv[2]), programs);
     int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 21;
     std::string dir = bench::scratch_dir("velpanel-bench");
     std::printf(
@@ -311,5 +313,6 @@ int main(int argc, char** argv) {
     time_directory_sizes(velpanel, rounds);
     count_instructions(dir, velpanel);
     fs::remove_all(dir);
+    fs::remove_all(programs);
     return 0;
 }

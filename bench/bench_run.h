@@ -105,4 +105,15 @@ inline std::string scratch_dir(const std::string& prefix) {
     return pattern;
 }
 
+/// A copy in `dir` of the program at `path`, the one timed. A program just written by the linker
+/// can take longer to start than the same bytes written by a plain copy, the way installing
+/// writes it (0.2 to 0.3 ms a run on this machine, for velpanel); the copy times what users run.
+inline std::string timed_copy(const std::string& path, const std::string& dir) {
+    namespace fs = std::filesystem;
+    fs::path to = fs::path(dir) / fs::path(path).filename();
+    fs::copy_file(path, to, fs::copy_options::overwrite_existing);
+    fs::permissions(to, fs::perms::owner_all, fs::perm_options::add);
+    return to.string();
+}
+
 }  // namespace bench

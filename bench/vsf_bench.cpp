@@ -32,10 +32,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vsf_bench VELPANEL VSF [ROUNDS]\n");
         return 2;
     }
-    std::string velpanel = fs::absolute(argv[1]);
-    std::string vsf = fs::absolute(argv[2]);
-    int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 21;
     std::string dir = bench::scratch_dir("vsf-bench");
+    std::string velpanel = fs::absolute(argv[1]);
+    std::string vsf = bench::timed_copy(fs::absolute(argv[2]), dir);
+    int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 21;
     bench::generate(dir + "/bench.scr", 32000);
     run(dir, {velpanel, "bench.scr"});
     // The three take turns within each round, each round starting with another, so that a slow
