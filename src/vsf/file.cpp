@@ -165,10 +165,7 @@ bool LineCursor::next(Line& line) {
 bool LineCursor::next(LineView& line) {
     line.start = position();
     try {
-        // The usual line, whole in the block, is cut here without a call.
-        if (!reader_.next_line_in_buffer(line.text) && !reader_.next_line(line.text)) {
-            return false;
-        }
+        if (!reader_.next_line(line.text)) return false;
     } catch (const textio::RuntimeError&) {
         throw Error("line " + std::to_string(number_ + 1) + " is longer than " +
                     std::to_string(textio::LineReader::longest_line) + " characters");

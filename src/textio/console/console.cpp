@@ -103,26 +103,19 @@ void restore_at_exit() {
     console_restore();
 }
 
-// The pending text but what a stop wrote out already.
+// The pending text but what a signal wrote out already.
 std::string_view not_yet_sent(const ConsoleState& c) {
     std::string_view pending = c.stream.pending();
     std::size_t sent = c.sent_at_stop;
     return pending.substr(std::min(sent, pending.size()));
 }
 
-// When a signal ends the program: the text held for a redirected output goes out, as at any
-// other end. In the signal handler, so with write(2) alone (write_all, through the table, which
-// is plain data); not while the console is writing it out itself.
+// When a signal ends the program or stops it (Ctrl+Z, kill -TSTP): the text held for a
+// redirected output goes out, as at any other end, and what a stopped program has printed can
+// be read while it waits; those bytes are not written again. In the signal handler, so with
+// write(2) alone (write_all, through the table, which is plain data); not while the console is
+// writing it out itself, and the pending text only grows meanwhile.
 void write_held_text() {
-    const ConsoleState& c = console_state();
-    if (c.setup.output_is_console || c.sending_held) return;
-    write_all(c.setup.out_fd, not_yet_sent(c));
-}
-
-// When the program is stopped (Ctrl+Z, kill -TSTP): the text held for a redirected output goes
-// out first, so that what it has printed can be read while it waits; those bytes are not written
-// again. In the signal handler, as write_held_text; the pending text only grows meanwhile.
-void write_held_at_stop() {
     ConsoleState& c = console_state();
     if (c.setup.output_is_console || c.sending_held) return;
     std::string_view held = not_yet_sent(c);
@@ -179,7 +172,7 @@ void console_start_on(const ConsoleSetup& setup) {
     c.sending_held = false;
     if (!setup.output_is_console) {
         add_signal_end_action(write_held_text);
-        set_before_stop(write_held_at_stop);
+        set_before_stop(write_held_text);
         watch_stops();
     }
     c.transcript_error = 0;

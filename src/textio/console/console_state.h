@@ -38,7 +38,7 @@ struct ConsoleState {
     int transcript_error = 0;
     /// The pending text is being written out; a signal that ends the program leaves it be.
     volatile bool sending_held = false;
-    /// The first bytes of the pending text that a stop has written out already.
+    /// The first bytes of the pending text that a signal (a stop) has written out already.
     volatile std::size_t sent_at_stop = 0;
 };
 

@@ -164,8 +164,7 @@ bool LineReader::take_line(Sink& sink) {
     return true;
 }
 
-bool LineReader::next_line(std::string_view& line) {
-    if (next_line_in_buffer(line)) return true;
+bool LineReader::next_line_past_buffer(std::string_view& line) {
     if (next_line_joined(line)) return true;
     if (!read_line(spare_)) return false;
     // Readable past its end, as a line in the block buffer is.

@@ -93,8 +93,10 @@ class LineReader {
     /// The next line as read_line reads it, in place in the block buffer where it lies there
     /// whole, otherwise in a buffer of the reader's: valid up to the next read, and readable
     /// line_search::line_copy bytes from its start (what lies past its end is no part of it).
-    /// False when no byte was left.
-    bool next_line(std::string_view& line);
+    /// False when no byte was left. Inline for a line whole in the buffer.
+    bool next_line(std::string_view& line) {
+        return next_line_in_buffer(line) || next_line_past_buffer(line);
+    }
     /// Passes over the next line as read_line reads it, 5 for an over-long one included, without
     /// keeping its bytes; false when no byte was left.
     bool skip_line();
@@ -117,6 +119,8 @@ class LineReader {
     }
     // The control bytes of the buffer's first fill_ bytes marked, after bytes came in.
     void mark_buffer();
+    // next_line for a line not whole in the buffer.
+    bool next_line_past_buffer(std::string_view& line);
     bool at_end_by_reading();
     bool refill();
     bool join_next_block();
