@@ -17,6 +17,7 @@ ProgressRow::ProgressRow(const Text& label)
     // The stream form copies a row in one move of a fixed size.
     row_.reserve(StreamForm::row_copy);
     last_digit_ = row_.data() + row_.size() - 2;
+    place_last_digit();
     simple_ = label_plain_ && label_size_ != 0;
     // The stream form's copy takes the row whatever number it shows.
     bool fits_copy = label_size_ + number_form(-32768).view().size() <= StreamForm::row_copy;
@@ -52,6 +53,20 @@ void ProgressRow::form_number() {
     row_.resize(label_size_);
     row_.append(number_form(number_).view());
     last_digit_ = row_.data() + row_.size() - 2;
+    place_last_digit();
+}
+
+void ProgressRow::place_last_digit() {
+#if defined(__SSE2__)
+    std::size_t at = static_cast<std::size_t>(last_digit_ - row_.data());
+    // Where the copy's own 16-byte halves lie, when the row fits it; the row's room holds them.
+    digit_window_ = at < 16 ? 0 : at < 32 ? 16 : at - 15;
+    if (row_.capacity() < digit_window_ + 16) row_.reserve(digit_window_ + 16);
+    last_digit_ = row_.data() + at;
+    alignas(16) unsigned char one[16] = {};
+    one[at - digit_window_] = 1;
+    digit_one_ = _mm_load_si128(reinterpret_cast<const __m128i*>(one));
+#endif
 }
 
 StreamForm* progress_stream() {

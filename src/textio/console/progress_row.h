@@ -8,6 +8,10 @@
 #include "textio/console/stream_form.h"
 #include "textio/text/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace textio {
 
 /// The rows' hook into the console: the stream form of a redirected output, which a row writes
@@ -37,10 +41,21 @@ class ProgressRow {
     }
 
   private:
+    // The last digit one up, stored as the 16 bytes around it are: the row is then copied in
+    // 16-byte loads, which a one-byte store before them would hold up until it is written.
+    void bump_last_digit() {
+#if defined(__SSE2__)
+        char* window = row_.data() + digit_window_;
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(window), _mm_add_epi8(bytes, digit_one_));
+#else
+        ++*last_digit_;
+#endif
+    }
     void set_number(std::int16_t number) {
         // The usual case: one up from a number of no sign whose last digit is not 9.
         if (number == carry_from_ + 1 && *last_digit_ != '9') {
-            ++*last_digit_;
+            bump_last_digit();
             number_ = number;
             carry_from_ = number;
             return;
@@ -53,11 +68,18 @@ class ProgressRow {
     // with the form left to be made afresh, when the carry reaches the leading blank.
     bool carry_one();
     void form_number();
+    // The window and the 1 of bump_last_digit, for last_digit_.
+    void place_last_digit();
     // The row after the fit rule, then sent when due.
     void print_otherwise();
 
     std::string row_;   // the label, then the number form of number_
     char* last_digit_;  // in row_, before the closing blank
+#if defined(__SSE2__)
+    // The 16 bytes of row_ that hold the last digit, from this offset, and a 1 at its place.
+    std::size_t digit_window_ = 0;
+    __m128i digit_one_{};
+#endif
     std::size_t label_size_;
     bool label_plain_;
     // A plain label that is not empty: the row is two plain items side by side.
