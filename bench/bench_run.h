@@ -48,12 +48,16 @@ inline Sample finish(pid_t pid, std::chrono::steady_clock::time_point start) {
 /// Where a run's standard output goes.
 enum class Output { null, file, pipe };
 
-// Standard input on /dev/null, standard output to `output` (a file: `file`, truncated; a pipe:
-// drained here as the run writes it), standard error to `error_fd` (or /dev/null).
+// Standard input on /dev/null, standard output to `output` (a file: `file`, made afresh; a pipe:
+// drained here as the run writes it), standard error to `error_fd` (or /dev/null). The file
+// left by the run before is removed before the clock starts: truncating it would charge one
+// run with giving up the pages another wrote, and the rounds' order always puts the same run
+// after the same other.
 inline Sample run_to(const std::string& dir, const Argv& argv, Output output,
                      const std::string& file = "", int error_fd = -1) {
     int pipe_ends[2] = {-1, -1};
     if (output == Output::pipe && pipe(pipe_ends) != 0) std::exit(1);
+    if (output == Output::file) unlink(file.c_str());
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
