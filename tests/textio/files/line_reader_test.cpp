@@ -137,7 +137,7 @@ TEST(LineReader, LinesPassedOverInTheBufferLeaveTheRestAsReadLinesDo) {
     std::vector<std::string> cases = {"ABC\r\nDEF\r\nGHI\r\n",
                                       "A\rB\rC\r\x1a"
                                       "D\r",
-                                      "AB\r\nCD\r\x1a", std::string("A\0B\r\nC\r\nD", 11)};
+                                      "AB\r\nCD\r\x1a", std::string("A\0B\r\nC\r\nD", 9)};
     // Random lines of the bytes that end, break or stop them, across block boundaries.
     std::mt19937 random(25);
     const char alphabet[] = {'A', ' ', '\r', '\n', '\0', '\x1a', '\r', 'B', '\r', '\n'};
