@@ -101,25 +101,10 @@ void control_scan(PassState& s) {
     if (s.control_line_count == 0) fatal_conversion_error(FormatFault::no_control_lines, 1);
 }
 
-// How many lines may follow line `number` within the highest line number.
-std::size_t rows_after(std::int16_t number) {
-    return static_cast<std::size_t>(max_lines - number);
-}
-
 // Pass 3, one screen block: as many lines as its control line declares.
 void measure_block(PassState& s, std::int16_t s_index, ProgressRow& progress, InputLines& work) {
     std::int16_t count = s.screen_length[s_index];
     for (std::int32_t i = 1; i <= count; ++i) {
-        // The lines that lie whole in the buffer are passed over at once, their rows after them:
-        // nothing is read for them, and nothing else is printed meanwhile.
-        std::size_t taken = work.skip_lines_in_buffer(
-            std::min(static_cast<std::size_t>(count - i + 1), rows_after(s.line_counter)));
-        if (taken != 0) {
-            progress.print_run(static_cast<std::int16_t>(s.line_counter + 1), taken);
-            s.line_counter = static_cast<std::int16_t>(s.line_counter + taken);
-            i += static_cast<std::int32_t>(taken - 1);
-            continue;
-        }
         if (work.at_end()) fatal_conversion_error(FormatFault::unexpected_end, s.line_counter);
         s.line_counter = add16(s.line_counter, 1);
         progress.print(s.line_counter);

@@ -69,32 +69,6 @@ void ProgressRow::place_last_digit() {
 #endif
 }
 
-void ProgressRow::print_run(std::int16_t first, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        auto number = static_cast<std::int16_t>(first + done);
-        print(number);
-        ++done;
-#if defined(__SSE2__)
-        // The rows after it, while only the last digit changes, written at once.
-        if (stream_ == nullptr || number != carry_from_ || row_.size() > StreamForm::row_copy) {
-            continue;
-        }
-        auto steps =
-            std::min<std::size_t>(count - done, static_cast<std::size_t>('9' - *last_digit_));
-        if (steps == 0) continue;
-        const __m128i none = _mm_setzero_si128();
-        bool in_head = digit_window_ == 0;
-        std::size_t written = stream_->write_stepped_rows(row_.data(), row_.size(), label_size_,
-                                                          in_head ? digit_one_ : none,
-                                                          in_head ? none : digit_one_, steps);
-        done += written;
-        number_ = static_cast<std::int16_t>(number + written);
-        carry_from_ = number_;
-#endif
-    }
-}
-
 StreamForm* progress_stream() {
     ConsoleState& c = console_state();
     if (c.setup.output_is_console) return nullptr;

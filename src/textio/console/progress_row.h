@@ -40,9 +40,6 @@ class ProgressRow {
         print_otherwise();
     }
 
-    /// print for `count` numbers one after another from `first`, which stay within 32767.
-    void print_run(std::int16_t first, std::size_t count);
-
   private:
     // The last digit one up, stored as the 16 bytes around it are: the row is then copied in
     // 16-byte loads, which a one-byte store before them would hold up until it is written.

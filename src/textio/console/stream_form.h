@@ -10,10 +10,6 @@
 #include "textio/console/print_forms.h"
 #include "textio/text/short_copy.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace textio {
 
 /// Redirected text waits while it is no more than this: a file or a pipe takes it in writes of
@@ -134,46 +130,6 @@ class StreamForm {
         pending_size_ -= count;
     }
 
-#if defined(__SSE2__)
-    /// write_row_within for up to `count` rows one after another, each the one before with
-    /// `head_step` and `tail_step` added to its two 16-byte halves (its last digit one up),
-    /// the first being `row` so stepped: `row` holds `size` bytes, the first item's
-    /// `first_size` of them. The rows are kept in registers meanwhile, and the last one written
-    /// is left in `row`. The count written: fewer where write_row_within would refuse.
-    std::size_t write_stepped_rows(char* row, std::size_t size, std::size_t first_size,
-                                   __m128i head_step, __m128i tail_step, std::size_t count) {
-        static_assert(row_copy == 32);
-        __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-        __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16));
-        char* room = room_.data();
-        std::size_t pending = pending_size_;
-        long column = column_;
-        const long row_size = static_cast<long>(size);
-        std::size_t written = 0;
-        for (; written < count; ++written) {
-            if (pending + size + 2 > row_limit_) break;
-            long left = ScreenModel::width + 1 - column;
-            if (row_size > left) {
-                if (column == 1 || static_cast<long>(first_size) <= left) break;
-                room[pending] = '\r';
-                room[pending + 1] = '\n';
-                pending += 2;
-                column = 1;
-            }
-            head = _mm_add_epi8(head, head_step);
-            tail = _mm_add_epi8(tail, tail_step);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(room + pending), head);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(room + pending + 16), tail);
-            pending += size;
-            column += row_size;
-        }
-        pending_size_ = pending;
-        column_ = static_cast<int>(column);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), head);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 16), tail);
-        return written;
-    }
-#endif
   private:
     void advance(unsigned char c);
     // A plain copy into room kept from earlier output: every progress row passes through here.

@@ -85,10 +85,6 @@ class InputLines {
         if (reader_->next_line_in_buffer(line)) return;
         detail::skip_line_across(*reader_, channel_, where);
     }
-    /// The reader's skip_lines_in_buffer; none when the channel was not open for input.
-    std::size_t skip_lines_in_buffer(std::size_t most) {
-        return reader_ == nullptr ? 0 : reader_->skip_lines_in_buffer(most);
-    }
     /// Inline while a byte waits in the buffer.
     bool at_end(Where where = Where::current()) {
         if (reader_ != nullptr && reader_->has_byte_waiting()) return false;

@@ -61,36 +61,25 @@ class LineReader {
     /// included. Inline: nearly every line is one of these.
     bool next_line_in_buffer(std::string_view& line) {
         if (!more_data_) return false;
-        std::size_t index = index_;
-        LineEnd end;
-        if (!whole_line_at(buffer_.get(), marks_.get(), fill_, index, line, end)) return false;
-        index_ = index;
-        last_end_ = end;
-        if (end == LineEnd::cr && buffer_[index] == line_search::ctrl_z) more_data_ = false;
-        return true;
-    }
-    /// Passes over up to `most` lines that lie whole in the buffer, as next_line_in_buffer
-    /// takes them: the first line that is not stays to be read. Reads nothing and raises
-    /// nothing; the count passed over. The reader's state is kept aside meanwhile.
-    std::size_t skip_lines_in_buffer(std::size_t most) {
-        if (!more_data_) return 0;
-        const unsigned char* buffer = buffer_.get();
-        const unsigned char* marks = marks_.get();
-        const std::size_t fill = fill_;
-        std::size_t index = index_;
-        LineEnd end = last_end_;
-        std::size_t taken = 0;
-        std::string_view line;
-        while (taken < most && whole_line_at(buffer, marks, fill, index, line, end)) {
-            ++taken;
-            if (end == LineEnd::cr && buffer[index] == line_search::ctrl_z) {
-                more_data_ = false;
-                break;
-            }
+        const unsigned char* run = buffer_.get() + index_;
+        const unsigned char* end = buffer_.get() + fill_;
+        const unsigned char* stop = find_special_from(index_);
+        // An empty buffer or none found: stop is end.
+        if (stop + 1 >= end || *stop != line_search::cr) return false;
+        line = std::string_view(reinterpret_cast<const char*>(run),
+                                static_cast<std::size_t>(stop - run));
+        // As next_byte takes the byte after the CR: an LF is the terminator's, a Ctrl-Z ends
+        // the data.
+        const unsigned char* next = stop + 1;
+        if (*next == line_search::lf) {
+            index_ = static_cast<std::size_t>(next + 1 - buffer_.get());
+            last_end_ = LineEnd::cr_lf;
+            return true;
         }
-        index_ = index;
-        last_end_ = end;
-        return taken;
+        index_ = static_cast<std::size_t>(next - buffer_.get());
+        last_end_ = LineEnd::cr;
+        if (*next == line_search::ctrl_z) more_data_ = false;
+        return true;
     }
     /// next_line_in_buffer for a caller whose own call just found no line whole in the buffer:
     /// the bytes waiting are joined with the next block where the line rules read it anyway
@@ -119,32 +108,6 @@ class LineReader {
     std::size_t buffered() const { return fill_ - index_; }
 
   private:
-    // The line from `index` where it lies whole in `fill` bytes of `buffer`, with the byte
-    // after its CR: `index` then past its terminator and `end` how it ended.
-    static bool whole_line_at(const unsigned char* buffer, const unsigned char* marks,
-                              std::size_t fill, std::size_t& index, std::string_view& line,
-                              LineEnd& end) {
-#if defined(__SSE2__)
-        std::size_t stop = line_search::find_special_marked(buffer, marks, index, fill);
-#else
-        (void)marks;
-        std::size_t stop = static_cast<std::size_t>(
-            line_search::find_special(buffer + index, buffer + fill) - buffer);
-#endif
-        // An empty buffer or none found: stop is fill.
-        if (stop + 1 >= fill || buffer[stop] != line_search::cr) return false;
-        line = std::string_view(reinterpret_cast<const char*>(buffer + index), stop - index);
-        // As next_byte takes the byte after the CR: an LF is the terminator's, a Ctrl-Z ends
-        // the data.
-        if (buffer[stop + 1] == line_search::lf) {
-            index = stop + 2;
-            end = LineEnd::cr_lf;
-        } else {
-            index = stop + 1;
-            end = LineEnd::cr;
-        }
-        return true;
-    }
     // The first CR, LF, NUL or Ctrl-Z among the bytes waiting from `from`, or the buffer's end.
     const unsigned char* find_special_from(std::size_t from) const {
 #if defined(__SSE2__)

@@ -39,27 +39,8 @@ std::vector<std::int16_t> counter_values() {
 // Where the rows go: the screen, a redirected output, or a terminal without cursor addressing.
 enum class Place { screen, redirected, plain_terminal };
 
-// How the counter's values are printed: by the plain operations, a row each, or in runs of
-// numbers one up (print_run), cut at `run_length` and wherever a value is not one up.
-enum class Form { plain, row, runs };
-
-void print_in_runs(ProgressRow& row, const std::vector<std::int16_t>& values,
-                   std::size_t run_length) {
-    std::size_t at = 0;
-    while (at < values.size()) {
-        std::size_t count = 1;
-        while (at + count < values.size() && count < run_length &&
-               values[at + count] == values[at + count - 1] + 1) {
-            ++count;
-        }
-        row.print_run(values[at], count);
-        at += count;
-    }
-}
-
 // What a row of each kind leaves behind: the bytes sent, or the screen's rows and cursor.
-std::string after_rows(Place place, const char* label_bytes, Form form,
-                       std::size_t run_length = 0) {
+std::string after_rows(Place place, const char* label_bytes, bool as_row) {
     Capture out;
     ConsoleSetup setup;
     setup.in_fd = -1;
@@ -71,9 +52,8 @@ std::string after_rows(Place place, const char* label_bytes, Form form,
     const Text label(label_bytes);
     ProgressRow row(label);
     print_text("x");  // a row starts where the cursor stands, not at column 1
-    if (form == Form::runs) print_in_runs(row, counter_values(), run_length);
-    for (std::int16_t v : form == Form::runs ? std::vector<std::int16_t>{} : counter_values()) {
-        if (form == Form::row) {
+    for (std::int16_t v : counter_values()) {
+        if (as_row) {
             row.print(v);
         } else {
             cursor_to_column1();
@@ -97,23 +77,7 @@ TEST(ProgressRow, TheSameAsCursorToColumnOneLabelAndNumber) {
     for (Place place : {Place::screen, Place::redirected, Place::plain_terminal}) {
         for (const char* label : labels) {
             SCOPED_TRACE(std::string(label) + " at place " + std::to_string(int(place)));
-            EXPECT_EQ(after_rows(place, label, Form::row), after_rows(place, label, Form::plain));
-        }
-    }
-}
-
-TEST(ProgressRow, ARunPrintsWhatItsRowsWouldOneByOne) {
-    // Runs of 1, of a few (cut before, at and after a carry), and as long as the values allow.
-    const char* labels[] = {"Reading line:", "Preprocessing line:", "", "A\tB:",
-                            "A label long enough that no number fits after it on its line...."};
-    for (Place place : {Place::screen, Place::redirected, Place::plain_terminal}) {
-        for (const char* label : labels) {
-            std::string rows = after_rows(place, label, Form::row);
-            for (std::size_t run_length : {1, 3, 7, 10, 23, 100000}) {
-                SCOPED_TRACE(std::string(label) + " at place " + std::to_string(int(place)) +
-                             " in runs of " + std::to_string(run_length));
-                EXPECT_EQ(after_rows(place, label, Form::runs, run_length), rows);
-            }
+            EXPECT_EQ(after_rows(place, label, true), after_rows(place, label, false));
         }
     }
 }

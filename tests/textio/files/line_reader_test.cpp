@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,64 +110,6 @@ TEST(LineReader, InPlaceAndSkippedLinesEndAsReadLinesDo) {
             EXPECT_EQ(read_all(bytes, block, Way::in_place), kept);
             for (LineAndEnd& line : kept) line.first.clear();
             EXPECT_EQ(read_all(bytes, block, Way::skipped), kept);
-        }
-    }
-}
-
-// Lines passed over in the buffer, a few at a time, between lines read one by one: the lines
-// read, where each ends and how many there are, as if every line had been read.
-TEST(LineReader, LinesPassedOverInTheBufferLeaveTheRestAsReadLinesDo) {
-    using LineAndEnd = std::pair<std::string, LineEnd>;
-    auto read_all = [](const std::string& bytes, std::size_t block, std::size_t most) {
-        StringSource source(bytes);
-        LineReader reader(source, block);
-        std::vector<LineAndEnd> lines;
-        std::string line;
-        for (;;) {
-            // None passed over: every line read by the byte rules, the reference.
-            std::size_t passed = most == 0 ? 0 : reader.skip_lines_in_buffer(most);
-            EXPECT_LE(passed, most);
-            for (std::size_t i = 0; i < passed; ++i) lines.emplace_back("-", LineEnd::none);
-            if (passed != 0) lines.back().second = reader.last_end();
-            if (!reader.read_line(line)) return lines;
-            lines.emplace_back(line, reader.last_end());
-        }
-    };
-    std::vector<std::string> cases = {"ABC\r\nDEF\r\nGHI\r\n",
-                                      "A\rB\rC\r\x1a"
-                                      "D\r",
-                                      "AB\r\nCD\r\x1a", std::string("A\0B\r\nC\r\nD", 9)};
-    // Random lines of the bytes that end, break or stop them, across block boundaries.
-    std::mt19937 random(25);
-    const char alphabet[] = {'A', ' ', '\r', '\n', '\0', '\x1a', '\r', 'B', '\r', '\n'};
-    for (int i = 0; i < 200; ++i) {
-        std::string bytes;
-        std::size_t size = random() % 1500;
-        for (std::size_t k = 0; k < size; ++k) {
-            // Ctrl-Z and NUL now and then, so that most files run on past the first blocks.
-            char c = alphabet[random() % sizeof alphabet];
-            if ((c == '\x1a' || c == '\0') && random() % 20 != 0) c = 'C';
-            bytes += c;
-        }
-        cases.push_back(bytes);
-    }
-    for (const std::string& bytes : cases) {
-        for (std::size_t block : {1, 3, 64, 512}) {
-            std::vector<LineAndEnd> all = read_all(bytes, block, 0);
-            for (std::size_t most : {1, 2, 5, 1000}) {
-                SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 30)) + " in blocks of " +
-                             std::to_string(block) + ", passing over " + std::to_string(most));
-                std::vector<LineAndEnd> mixed = read_all(bytes, block, most);
-                ASSERT_EQ(mixed.size(), all.size());
-                for (std::size_t k = 0; k < all.size(); ++k) {
-                    if (mixed[k].first != "-") {
-                        EXPECT_EQ(mixed[k], all[k]) << "line " << k;
-                    }
-                    if (mixed[k].second != LineEnd::none) {
-                        EXPECT_EQ(mixed[k].second, all[k].second) << "line " << k;
-                    }
-                }
-            }
         }
     }
 }
